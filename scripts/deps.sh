@@ -1,0 +1,18 @@
+# Installs the Debian packages the game, its tests and its tools need, when any is missing.
+# Sourced by ./play and ./check.
+gf_packages_build=(cmake g++ make pkg-config libsdl1.2-dev)
+gf_packages_test=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool x11-utils imagemagick sox)
+
+gf_ensure_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

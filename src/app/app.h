@@ -1,0 +1,53 @@
+// Start-up: run-control and configuration files, command line, data sets, screenshots, the driver.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include "gfx/gfxlib.h"
+
+struct ParticleFrame {
+    Bitmap bmp;
+    float time;  // display time in seconds
+};
+
+struct BlockAnim {
+    int frames;
+    float *frame_times;
+    uint16_t *pixels;  // frames stacked vertically, box_x_size wide
+    uint16_t key;
+};
+
+// Layout and tuning values of the data set description.
+extern int nx_t_x0[3], nx_t_y0[3];
+extern int nx_x0[3], nx_y0[3];
+extern int statx[6], staty[6];
+extern int diffx, diffy;
+extern int ts_x0, ts_x1;
+extern int no_of_sets;
+extern float gravity, maxdefspd;
+extern int no_of_particle_frames;
+extern ParticleFrame *particle_frame;
+
+extern BlockAnim *piece;         // no_of_sets * 6 block animations
+extern unsigned char *mypal;     // 256 triples of 6-bit components
+extern uint16_t mypalx[256];     // mypal as RGB565 pixels
+
+// Where everything lives, from the run-control file.
+extern char *sys_config_file, *usr_config_file, *topten_file;
+
+int dataconfig_read(void);
+int screen_init(void);
+void screen_setpal(void);
+void pieces_anim_update(void);
+void pieces_checkfnum(void);
+
+int rc_find_load(void);
+int rc_load(const char *path);
+char *fget_rc_line(FILE *f);
+int config_load(const char *path);
+int config_save(const char *path);
+int make_pdir(const char *path);
+
+int process_args(int argc, char **argv);
+void make_screenshot(void);
+
+int glyphfall_main(int argc, char **argv);  // the program: start-up, menu, shut-down, hand-over

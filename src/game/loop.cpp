@@ -1,0 +1,12 @@
+// The game loop, the game's key handling and the global keys.
+#include "game/game.h"
+
+int key_quit = 27, immedstart, first_execution, quit;
+int setn, dbackground = 1, showintro;
+int key_left[2] = {276, 97}, key_right[2] = {275, 100}, key_drop[2] = {303, 113};
+int key_shift_up[2] = {273, 119}, key_shift_down[2] = {274, 115};
+
+int game(void) { return 0; }
+void key_handler(int, int) {}
+void game_redraw(void) {}
+int global_key_hnd(int, int, int) { return 1; }

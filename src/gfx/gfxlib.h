@@ -1,0 +1,46 @@
+// The virtual screen, drawing primitives, bitmap fonts, PCX images and palette files.
+#pragma once
+#include <cstdint>
+
+struct Bitmap {
+    int w;             // width; also the row distance in pixels
+    int h;             // height in rows
+    uint16_t *pixels;  // w * h RGB565 pixels (plus ten zero rows below them)
+    uint16_t key;      // transparent colour
+};
+
+extern uint16_t *vscr;  // scr_x_size * scr_y_size pixels
+extern int clip_x0, clip_y0, clip_x1, clip_y1;  // inclusive clip rectangle of v_drawbmp
+extern Bitmap bmp_game[2], bmp_menu, bmp_pmenu, bmp_intro;
+
+void v_fillscr(uint16_t colour);
+void v_fillbox(int x, int y, int width, int height, uint16_t colour);
+void v_drawbmp(int x, int y, uint16_t key, int width, int height, const uint16_t *pixels);
+void v_copyarea(const uint16_t *src, uint16_t *dst, int src_row, int dst_row, int sx, int sy,
+                int width, int height, int dx, int dy);
+void v_drawscrarea(const uint16_t *image, int x, int y, int width, int height);
+void virt_cpy(void);
+void virt_cpyarea(int x, int y, int width, int height);
+
+struct Font {
+    Bitmap bmp;
+    int first, last;
+    int cell_w, cell_h;
+    int grid_x, grid_y;
+    int glyph_w, glyph_h;
+    int cols, gap, spare;
+    int left[256];
+    int right[256];
+};
+
+extern Font font[2];  // 0 normal, 1 highlighted
+extern int t_align;   // 1 centres text on x, anything else starts it at x
+
+int font_load(const char *name, Font *f);
+int strpixlen(const char *s, int n);
+void v_print(int x, int y, int n, const char *s);
+void v_printf(int x, int y, int n, const char *format, ...) __attribute__((format(printf, 4, 5)));
+
+int pcx_load(Bitmap *b, const char *name);
+void pcx_save(int width, int height, const uint16_t *pixels, const unsigned char *pal, const char *path);
+unsigned char *pal_load(const char *name);
