@@ -1,8 +1,99 @@
 // The program driver: start-up in order, the menu, shut-down and the hand-over.
 #include "app/app.h"
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include "game/game.h"
+#include "gfx/gfxout.h"
+#include "input/keyboard.h"
+#include "menus/menus.h"
+#include "sound/sound.h"
+#include "util/global.h"
+#include "util/timer.h"
 
-int glyphfall_main(int, char **) {
-    fprintf(stderr, "glyphfall: the display is not built yet\n");
-    return 1;
+namespace {
+
+void builtin_defaults(void) {
+    key_quit = 27;
+    framerate = 50.0f;
+    turn_interval_usec = 20000;
+    topscores_default();
+    sound_cfg_defaults();
+    strcpy(dataset, "gf320");
+    immedstart = 0;
+    players = 1;
+    board_x_size = 5;
+    board_y_size = 13;
+    board_x_center = 2;
+    first_execution = 0;
+}
+
+void default_settings(void) {
+    piecetypes = 5;
+    startinglevel = 1;
+    setn = 0;
+    dbackground = 1;
+    showintro = 0;
+    const int left[2] = {276, 97}, right[2] = {275, 100}, drop[2] = {303, 113};
+    const int up[2] = {273, 119}, down[2] = {274, 115};
+    for (int a = 0; a < 2; a++) {
+        key_left[a] = left[a];
+        key_right[a] = right[a];
+        key_drop[a] = drop[a];
+        key_shift_up[a] = up[a];
+        key_shift_down[a] = down[a];
+    }
+}
+
+int config_try(const char *path) { return path && config_load(path); }
+
+void settings_load(void) {
+    if (config_try(usr_config_file)) return;
+    first_execution = 1;
+    printf("Welcome to Glyph Fall!\n");
+    fflush(stdout);
+    if (config_try(sys_config_file)) return;
+    fprintf(stderr, "No config file found, assuming defaults.\n");
+    default_settings();
+}
+
+// The devices opened so far are closed again when start-up gives up half way.
+int startup_failed(int status) {
+    sound_done();
+    return status;
+}
+
+}  // namespace
+
+int glyphfall_main(int argc, char **argv) {
+    builtin_defaults();
+    if (!rc_find_load()) return 1;
+    settings_load();
+    if (!process_args(argc, argv)) return -1;
+    if (!dataconfig_read()) return -1;
+    if (setn < 0 || setn >= no_of_sets) {
+        fprintf(stderr, "Wrong blockset # (must be 0-%d)\n", no_of_sets - 1);
+        return 1;
+    }
+    if (!sound_init()) fprintf(stderr, "sound could not be initialised.\n");
+    if (!screen_init()) return startup_failed(1);
+    if (!input_init(global_key_hnd)) return startup_failed(1);
+    topten_load();
+
+    quit = 0;
+    if (first_execution || showintro) intro();
+    quit = 0;  // leaving the intro with the quit keys does not end the program
+    menu();
+
+    sound_done();
+    input_deinit();
+    gfx_deinit();
+    if (!usr_config_file || !config_save(usr_config_file))
+        fprintf(stderr, "glyphfall error: cannot write user config file '%s'\n",
+                usr_config_file ? usr_config_file : "");
+
+    // Hand the handheld back to its own menu; on a desktop there is none and the program just ends.
+    fflush(nullptr);
+    if (chdir("/usr/gp2x") == 0) execl("/usr/gp2x/gp2xmenu", "/usr/gp2x/gp2xmenu", (char *)nullptr);
+    return 0;
 }

@@ -1,11 +1,193 @@
 // Loading of the display, pictures, palette, block sets and fonts; block animations.
 #include "app/app.h"
+#include <cstdio>
+#include <cstdlib>
+#include "bg/bg.h"
+#include "game/game.h"
+#include "gfx/gfxout.h"
+#include "util/global.h"
 
 BlockAnim *piece;
 unsigned char *mypal;
 uint16_t mypalx[256];
 
-int screen_init(void) { return 0; }
-void screen_setpal(void) {}
-void pieces_anim_update(void) {}
-void pieces_checkfnum(void) {}
+namespace {
+
+// Closes a data-set file on every path out of a loader.
+struct FileCloser {
+    FILE *f;
+    ~FileCloser() {
+        if (f) fclose(f);
+    }
+};
+
+void bitmap_drop(Bitmap *b) {
+    free(b->pixels);
+    b->pixels = nullptr;
+    b->w = b->h = -1;
+}
+
+// The full-screen pictures are copied with the screen's row length, so they must be exactly that wide.
+int check_fullscreen(Bitmap *b, const char *name) {
+    if (b->w == scr_x_size && b->h >= scr_y_size) return 1;
+    fprintf(stderr, "glyphfall: %s is %dx%d pixels, the screen needs %dx%d\n", name, b->w, b->h,
+            scr_x_size, scr_y_size);
+    bitmap_drop(b);
+    return 0;
+}
+
+int load_pictures(void) {
+    struct Picture {
+        Bitmap *bmp;
+        const char *name;
+        int fullscreen;
+    };
+    const Picture pictures[] = {{&bmp_menu, "menu.pcx", 1},
+                                {&bmp_pmenu, "pmenu.pcx", 0},
+                                {&bmp_game[0], "g1p.pcx", 1},
+                                {&bmp_game[1], "g2p.pcx", 1},
+                                {&bmp_intro, "logo.pcx", 1}};
+    for (const Picture &p : pictures) {
+        if (!pcx_load(p.bmp, p.name)) return 0;
+        if (p.fullscreen) {
+            if (!check_fullscreen(p.bmp, p.name)) return 0;
+        } else if (p.bmp->w > scr_x_size || p.bmp->h > scr_y_size) {
+            fprintf(stderr, "glyphfall: %s is %dx%d pixels, larger than the %dx%d screen\n", p.name,
+                    p.bmp->w, p.bmp->h, scr_x_size, scr_y_size);
+            bitmap_drop(p.bmp);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// One colour of one block set: the frames picture and the frame times.
+int load_block_anim(BlockAnim *a, int set, int colour) {
+    char name[32];
+    Bitmap bmp = {-1, -1, nullptr, 0};
+    snprintf(name, sizeof name, "s%02dp%d.pcx", set, colour);
+    if (!pcx_load(&bmp, name)) return 0;
+    a->pixels = bmp.pixels;
+    a->key = bmp.key;
+
+    snprintf(name, sizeof name, "s%02dp%d.txt", set, colour);
+    FileCloser txt{file_open(name, "rt")};
+    if (!txt.f) {
+        fprintf(stderr, "glyphfall: cannot open %s in data dir\n", name);
+        return 0;
+    }
+    int frames = 0;
+    if (fscanf(txt.f, "%d", &frames) != 1) {
+        fprintf(stderr, "glyphfall: %s has no frame count\n", name);
+        return 0;
+    }
+    if (frames < 1) {
+        fprintf(stderr, "glyphfall: %s gives %d frames, a block needs at least 1\n", name, frames);
+        return 0;
+    }
+    if (bmp.w < box_x_size || (long long)bmp.h < (long long)frames * box_y_size) {
+        fprintf(stderr, "glyphfall: s%02dp%d.pcx is %dx%d pixels, %d frames need %dx%lld\n", set, colour,
+                bmp.w, bmp.h, frames, box_x_size, (long long)frames * box_y_size);
+        return 0;
+    }
+    a->frames = frames;
+    a->frame_times = static_cast<float *>(calloc_verify(frames, sizeof(float)));
+    for (int k = 0; k < frames; k++) {
+        if (fscanf(txt.f, "%f", &a->frame_times[k]) != 1) {
+            fprintf(stderr, "glyphfall: %s gives %d frames but no time for frame %d\n", name, frames, k);
+            return 0;
+        }
+    }
+    // The frames are read box_x_size pixels apart, so a wider picture is repacked to that row length.
+    if (bmp.w != box_x_size) {
+        for (int y = 0; y < frames * box_y_size; y++)
+            for (int x = 0; x < box_x_size; x++) a->pixels[y * box_x_size + x] = bmp.pixels[y * bmp.w + x];
+    }
+    return 1;
+}
+
+int load_block_sets(void) {
+    if (no_of_sets < 1) {
+        fprintf(stderr, "glyphfall: dataset.cfg gives %d block sets, at least 1 is needed\n", no_of_sets);
+        return 0;
+    }
+    piece = static_cast<BlockAnim *>(calloc_verify((size_t)no_of_sets * 6, sizeof(BlockAnim)));
+    for (int s = 0; s < no_of_sets; s++)
+        for (int c = 1; c <= 6; c++)
+            if (!load_block_anim(&piece[s * 6 + c - 1], s, c)) return 0;
+    return 1;
+}
+
+int load_particle_frames(void) {
+    const int board_w = board_x_size * box_x_size;
+    for (int j = 0; j < no_of_particle_frames; j++) {
+        char name[32];
+        Bitmap *b = &particle_frame[j].bmp;
+        snprintf(name, sizeof name, "pa%d.pcx", j);
+        if (!pcx_load(b, name)) return 0;
+        if (b->w >= board_w) {
+            fprintf(stderr, "glyphfall: %s is %d pixels wide, it must be narrower than the %d pixel well\n",
+                    name, b->w, board_w);
+            bitmap_drop(b);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+int screen_init(void) {
+    if (!gfx_init()) return 0;
+    vscr = static_cast<uint16_t *>(malloc_verify((size_t)scr_x_size * scr_y_size * sizeof(uint16_t)));
+    bground = static_cast<unsigned char *>(
+        calloc_verify((size_t)board_x_size * box_x_size * board_y_size * box_y_size, 1));
+
+    mypal = pal_load("game.col");
+    if (!mypal) return 0;
+    screen_setpal();
+
+    if (!load_pictures()) return 0;
+    if (!load_block_sets()) return 0;
+
+    const BlockAnim *set = &piece[setn * 6];
+    for (int k = 0; k < 6; k++) {
+        p_curframe[k] = 0;
+        p_timeleft[k] = set[k].frame_times[0];
+    }
+
+    if (!load_particle_frames()) return 0;
+
+    if (!font_load("fonth", &font[1])) return 0;
+    if (!font_load("fontn", &font[0])) return 0;
+    return 1;
+}
+
+void screen_setpal(void) {
+    for (int i = 0; i < 256; i++) {
+        const int r = mypal[i * 3], g = mypal[i * 3 + 1], b = mypal[i * 3 + 2];
+        mypalx[i] = static_cast<uint16_t>(((r >> 1) << 11) | (g << 5) | (b >> 1));
+    }
+}
+
+void pieces_anim_update(void) {
+    if (!piece) return;  // nothing loaded yet
+    const float dt = 1.0f / framerate;
+    const BlockAnim *set = &piece[setn * 6];
+    for (int k = 0; k < 6; k++) {
+        p_timeleft[k] -= dt;
+        if (p_timeleft[k] < 0) {
+            if (++p_curframe[k] >= set[k].frames) p_curframe[k] = 0;
+            p_timeleft[k] += set[k].frame_times[p_curframe[k]];
+        }
+    }
+}
+
+void pieces_checkfnum(void) {
+    if (!piece) return;
+    const BlockAnim *set = &piece[setn * 6];
+    for (int k = 0; k < 6; k++) {
+        p_curframe[k] %= set[k].frames;
+        p_timeleft[k] = set[k].frame_times[p_curframe[k]];
+    }
+}

@@ -1,7 +1,187 @@
 // Drawing of the wells, the next-piece previews and the one-player status.
 #include "game/game.h"
+#include <cstddef>
+#include "app/app.h"
+#include "bg/bg.h"
+#include "gfx/gfxlib.h"
+#include "gfx/gfxout.h"
 
-void board_draw(Player *, int, int) {}
-void piece_drawnext(Player *, int) {}
-void game_statistics_draw(void) {}
-void box_draw(int, int, int) {}
+namespace {
+
+// Palette entry that shows background value b: the effects own entries 160..255, and the spark
+// fire's heat above 95 shows as the brightest of them.
+inline int bg_entry(unsigned b) { return 160 + (b > 95 ? 95 : static_cast<int>(b)); }
+
+// Cuts a rectangle down to the virtual screen; 0 when nothing of it is left.
+int clip_screen(int *x, int *y, int *w, int *h) {
+    if (*x < 0) {
+        *w += *x;
+        *x = 0;
+    }
+    if (*y < 0) {
+        *h += *y;
+        *y = 0;
+    }
+    if (*x + *w > scr_x_size) *w = scr_x_size - *x;
+    if (*y + *h > scr_y_size) *h = scr_y_size - *y;
+    return *w > 0 && *h > 0;
+}
+
+// Restores a rectangle of the virtual screen from the game screen picture.
+void restore(int x, int y, int w, int h) {
+    const Bitmap &g = bmp_game[players - 1];
+    if (!g.pixels || !clip_screen(&x, &y, &w, &h)) return;
+    v_copyarea(g.pixels, vscr, g.w, scr_x_size, x, y, w, h, x, y);
+}
+
+void present(int x, int y, int w, int h) {
+    if (clip_screen(&x, &y, &w, &h)) virt_cpyarea(x, y, w, h);
+}
+
+// One block of the current set at (x, y), transparent pixels skipped. Offsets may push a block off
+// the well by up to a block; whatever would fall outside the virtual screen is left out.
+void block_put(int x, int y, int colour) {
+    if (colour < 1 || colour > 6 || !piece) return;
+    const BlockAnim &a = piece[setn * 6 + colour - 1];
+    int frame = p_curframe[colour - 1];
+    if (frame < 0 || frame >= a.frames) frame = 0;
+    const uint16_t *src = a.pixels + (size_t)frame * box_y_size * box_x_size;
+    int c0 = 0, c1 = box_x_size, r0 = 0, r1 = box_y_size;
+    if (x < 0) c0 = -x;
+    if (x + c1 > scr_x_size) c1 = scr_x_size - x;
+    if (y < 0) r0 = -y;
+    if (y + r1 > scr_y_size) r1 = scr_y_size - y;
+    const uint16_t key = a.key;
+    for (int r = r0; r < r1; r++) {
+        const uint16_t *s = src + r * box_x_size;
+        uint16_t *d = vscr + (ptrdiff_t)(y + r) * scr_x_size + x;
+        for (int c = c0; c < c1; c++)
+            if (s[c] != key) d[c] = s[c];
+    }
+}
+
+void background_draw(int left, int top) {
+    int x = left, y = top, w = board_x_pix_size, h = board_y_pix_size;
+    if (!dbackground) {
+        restore(x, y, w, h);
+        return;
+    }
+    if (!clip_screen(&x, &y, &w, &h)) return;
+    if (bgnumframes > 0) {
+        v_fillbox(x, y, w, h, 0);
+        return;
+    }
+    if (!bground) return;
+    uint16_t shade[256];
+    for (int v = 0; v < 256; v++) shade[v] = mypalx[bg_entry(v)];
+    for (int r = 0; r < h; r++) {
+        const unsigned char *s = bground + (size_t)(y - top + r) * board_x_pix_size + (x - left);
+        uint16_t *d = vscr + (size_t)(y + r) * scr_x_size + x;
+        for (int c = 0; c < w; c++) d[c] = shade[s[c]];
+    }
+}
+
+void contents_draw(const Player *p, int left, int top, int bottom) {
+    for (int r = 0; r < board_y_size; r++) {
+        for (int c = 0; c < board_x_size; c++) {
+            const int i = r * board_x_size + c;
+            const int mark = p->marks[i];
+            if (!p->board[i] || (mark == 1 && !(dispframenum & 1))) continue;
+            int yoff = 0;
+            if (p->state == 4 && mark == 2)
+                yoff = -p->fall_yoff;
+            else if (p->state == 6)
+                yoff = p->rise_yoff;
+            block_put(left + box_x_size * c, bottom - box_y_size * r + yoff, p->board[i]);
+        }
+    }
+    if (p->state == 0 && !gameover) {
+        for (int k = 0; k < 3; k++) {
+            const int row = p->piece_y + k;
+            if (row >= board_y_size) continue;
+            block_put(left + box_x_size * p->piece_x, bottom - box_y_size * row - p->piece_yoff, p->blocks[k]);
+        }
+    }
+    // Offsets push blocks into the strips right above and below the well: wipe them.
+    restore(left, top - box_y_size, board_x_pix_size, box_y_size);
+    restore(left, bottom + box_y_size, board_x_pix_size, box_y_size);
+
+    clip_x0 = left;
+    clip_y0 = top;
+    clip_x1 = left + board_x_pix_size - 1;
+    clip_y1 = top + board_y_pix_size - 1;
+    if (clip_x0 < 0) clip_x0 = 0;
+    if (clip_y0 < 0) clip_y0 = 0;
+    if (clip_x1 > scr_x_size - 1) clip_x1 = scr_x_size - 1;
+    if (clip_y1 > scr_y_size - 1) clip_y1 = scr_y_size - 1;
+    for (const Particle *q = p->particles; q; q = q->next) {
+        if (q->frame < 0 || q->frame >= no_of_particle_frames) continue;
+        const Bitmap &b = particle_frame[q->frame].bmp;
+        v_drawbmp((int)(left + q->x), (int)((top + board_y_pix_size) - q->y), b.key, b.w, b.h, b.pixels);
+    }
+}
+
+void messages_draw(const Player *p, int left, int top) {
+    const int x = left + board_x_pix_size / 2;
+    const int mid = top + board_y_pix_size / 2;
+    const int gh = font[0].glyph_h;
+    t_align = 1;
+    if (paused) v_print(x, mid - gh / 2, 0, "PAUSED");
+    if (gameover) {
+        const char *verdict;
+        if (players == 2)
+            verdict = (player[0].dead && player[1].dead) ? "TIE" : p->dead ? "LOSER" : "WINNER";
+        else
+            verdict = p->dead ? "GAME OVER" : "GAME COMPLETED";
+        v_print(x, mid - gh, 0, verdict);
+    } else if (lnumframes > 0) {
+        v_printf(x, mid - gh / 2, 0, "Level %d", level);
+    }
+}
+
+}  // namespace
+
+void board_draw(Player *p, int hide_contents, int present_it) {
+    const int slot = board_slot(p);
+    const int left = board_left[slot], top = board_top[slot], bottom = board_bottom[slot];
+    background_draw(left, top);
+    if (!hide_contents) contents_draw(p, left, top, bottom);
+    messages_draw(p, left, top);
+    if (present_it) present(left, top, board_x_pix_size, board_y_pix_size);
+}
+
+void piece_drawnext(Player *p, int force) {
+    if (!force) {
+        int animated = 0;
+        for (int k = 0; k < 3; k++) {
+            const int c = p->next[k];
+            if (c >= 1 && c <= 6 && piece && piece[setn * 6 + c - 1].frames > 1) animated = 1;
+        }
+        if (!animated) return;
+    }
+    const int slot = board_slot(p);
+    t_align = 1;
+    v_print(nx_t_x0[slot], nx_t_y0[slot], 0, "NEXT");
+    const int w = strpixlen("NEXT", 0);
+    present(nx_t_x0[slot] - w / 2, nx_t_y0[slot], w, font[0].glyph_h);
+
+    const int x = nx_x0[slot], y = nx_y0[slot];
+    restore(x, y, box_x_size, 3 * box_y_size);
+    block_put(x, y, p->next[2]);
+    block_put(x, y + box_y_size, p->next[1]);
+    block_put(x, y + 2 * box_y_size, p->next[0]);
+    present(x, y, box_x_size, 3 * box_y_size);
+}
+
+void game_statistics_draw(void) {
+    if (players != 1) return;
+    t_align = 0;
+    v_print(statx[0], staty[0], 0, "Score:");
+    v_print(statx[2], staty[2], 0, "Level:");
+    v_print(statx[4], staty[4], 0, "Blocks:");
+    v_printf(statx[3], staty[3], 1, "%02d", level);
+    v_printf(statx[5], staty[5], 1, "%02d", blocksleft);
+    v_printf(statx[1], staty[1], 1, "%07d", player[0].score);
+}
+
+void box_draw(int x, int y, int colour) { block_put(x, y, colour); }

@@ -1,12 +1,153 @@
 // The game loop, the game's key handling and the global keys.
 #include "game/game.h"
+#include <SDL.h>
+#include <cstdlib>
+#include "app/app.h"
+#include "bg/bg.h"
+#include "gfx/gfxlib.h"
+#include "gfx/gfxout.h"
+#include "input/keyboard.h"
+#include "menus/menus.h"
+#include "sound/sound.h"
+#include "util/timer.h"
 
 int key_quit = 27, immedstart, first_execution, quit;
 int setn, dbackground = 1, showintro;
 int key_left[2] = {276, 97}, key_right[2] = {275, 100}, key_drop[2] = {303, 113};
 int key_shift_up[2] = {273, 119}, key_shift_down[2] = {274, 115};
 
-int game(void) { return 0; }
-void key_handler(int, int) {}
-void game_redraw(void) {}
-int global_key_hnd(int, int, int) { return 1; }
+namespace {
+
+constexpr int KEY_RETURN = 13, KEY_BACKSLASH = 92, KEY_P = 112, KEY_X = 120, KEY_PRINT = 316;
+constexpr int KEY_LAST = 322;
+constexpr int MOD_LALT = 0x0100, MOD_NUM = 0x1000, MOD_CAPS = 0x2000;
+
+int toggled(int old) { return (old == 0 || old == 1) ? 1 - old : 0; }
+
+void player_keys(Player *p, int a, int key, int pressed) {
+    if (pressed && key == key_left[a] && p->piece_x > 0 && piece_fits(p, p->piece_x - 1, p->piece_y))
+        p->piece_x -= 1;
+    if (pressed && key == key_right[a] && p->piece_x + 1 < board_x_size &&
+        piece_fits(p, p->piece_x + 1, p->piece_y))
+        p->piece_x += 1;
+    if (pressed && key == key_shift_up[a]) {
+        const unsigned char top = p->blocks[2];
+        p->blocks[2] = p->blocks[1];
+        p->blocks[1] = p->blocks[0];
+        p->blocks[0] = top;
+    }
+    if (pressed && key == key_shift_down[a]) {
+        const unsigned char bottom = p->blocks[0];
+        p->blocks[0] = p->blocks[1];
+        p->blocks[1] = p->blocks[2];
+        p->blocks[2] = bottom;
+    }
+    if (key == key_drop[a]) p->drop = pressed ? 1 : 0;
+}
+
+void game_free(void) {
+    for (int n = 0; n < players; n++) {
+        Player *p = &player[n];
+        particles_free(p);
+        free(p->board);
+        free(p->marks);
+        p->board = p->marks = nullptr;
+    }
+}
+
+}  // namespace
+
+void game_redraw(void) {
+    const Bitmap &g = bmp_game[players - 1];
+    if (g.pixels) v_copyarea(g.pixels, vscr, g.w, scr_x_size, 0, 0, scr_x_size, scr_y_size, 0, 0);
+    game_statistics_draw();
+    if (!paused)
+        for (int n = 0; n < players; n++) piece_drawnext(&player[n], 1);
+    for (int n = 0; n < players; n++) board_draw(&player[n], paused, 1);
+    virt_cpy();
+}
+
+int game(void) {
+    endgame = gameover = pausemenu = 0;
+    if (!game_init()) return 0;
+    game_redraw();
+    int turns = 1;
+    while (!endgame && !quit) {
+        if (turns <= 1) {  // behind the clock: skip the drawing, never the logic
+            if (dbackground && bgnumframes == 0) bg_update();
+            for (int n = 0; n < players; n++) {
+                board_draw(&player[n], paused, 1);
+                if (!paused) piece_drawnext(&player[n], 0);
+            }
+            dispframenum += 1;
+        }
+        if (!paused) {
+            // Only the records in play own grids; the second one is idle in a one-player game.
+            for (int n = 0; n < players; n++) player_update(&player[n]);
+            if ((player[0].dead || player[1].dead) && !gameover) {
+                gameover = 1;
+                sound_fx(2);
+            }
+        }
+        pieces_anim_update();
+        int key, pressed;
+        while (key_get(&key, &pressed)) key_handler(key, pressed);
+        if (lnumframes > 0) lnumframes -= 1;
+        if (bgnumframes > 0) bgnumframes -= 1;
+        while ((turns = is_next_turn()) == 0) SDL_Delay(5);
+        if (pausemenu) {
+            pause_menu();
+            game_redraw();
+        }
+    }
+    bg_done();
+    game_free();
+    if (players == 1 && topten_update(player[0].score)) topten();
+    return 1;
+}
+
+void key_handler(int key, int pressed) {
+    if (key < 0 || key > KEY_LAST) return;
+    keyboard_state[key] = pressed;
+    if (!gameover && !paused)
+        for (int a = 0; a < players; a++) player_keys(&player[a], a, key, pressed);
+    if (!pressed) return;
+    if (key == key_quit) {
+        if (gameover)
+            endgame = 1;
+        else
+            pausemenu = 1;
+    }
+    if (key >= '1' && key <= '9') sound_fx(key - '1');
+    if (key == '0') sound_fx(9);
+    if (key == KEY_P && !gameover) {
+        paused = !paused;
+        if (paused) game_redraw();
+    }
+}
+
+int global_key_hnd(int key, int modifiers, int pressed) {
+    if (!pressed) return 1;
+    if ((modifiers & ~(MOD_NUM | MOD_CAPS)) == MOD_LALT) {
+        switch (key) {
+            case KEY_RETURN:
+                gfx_set_fullscreen(toggled(gfx_get_fullscreen()));
+                virt_cpy();
+                return 0;
+            case KEY_BACKSLASH:
+                gfx_set_doublesize(toggled(gfx_get_doublesize()));
+                virt_cpy();
+                return 0;
+            case KEY_X:
+                quit = 1;
+                return 0;
+            default:
+                break;
+        }
+    }
+    if (key == KEY_PRINT) {
+        make_screenshot();
+        return 0;
+    }
+    return 1;
+}
