@@ -1,0 +1,398 @@
+// The game's key handling, the global keys and the paced game loop, on a tiny in-memory screen.
+#include "support/statx_guard.h"
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <sys/time.h>
+#include <string>
+#include "input/keyboard.h"
+#include "support/draw_fixture.h"
+#include "support/test_home.h"
+#include "util/timer.h"
+
+using tiny::BOX;
+
+namespace {
+
+class GameKeys : public testing::Test {
+protected:
+    tiny::Screen s;
+    void SetUp() override {
+        s.build();
+        ASSERT_EQ(gfx_init(), 1);
+        for (int n = 0; n < 2; n++) {
+            Player &p = player[n];
+            p.state = 0;
+            p.piece_x = 2;
+            p.piece_y = 5;
+            p.piece_yoff = 0;
+            p.blocks[0] = 1;
+            p.blocks[1] = 2;
+            p.blocks[2] = 3;
+        }
+        key_quit = 27;
+        const int left[2] = {276, 97}, right[2] = {275, 100}, drop[2] = {303, 113};
+        const int up[2] = {273, 119}, down[2] = {274, 115};
+        for (int a = 0; a < 2; a++) {
+            key_left[a] = left[a];
+            key_right[a] = right[a];
+            key_drop[a] = drop[a];
+            key_shift_up[a] = up[a];
+            key_shift_down[a] = down[a];
+        }
+        for (int &k : keyboard_state) k = 0;
+    }
+    void TearDown() override {
+        gfx_set_fullscreen(0);
+        gfx_set_doublesize(0);
+        quit = 0;
+        s.release();
+    }
+    void press(int key) { key_handler(key, 1); }
+    void release(int key) { key_handler(key, 0); }
+};
+
+// Left and right moves: the walls of the well and blocks in any of the piece's three rows stop them.
+TEST_F(GameKeys, MovesStopAtTheWallsAndAtBlocks) {
+    struct Case {
+        const char *name;
+        int start_x;
+        int block_c, block_r;  // one block on the board, or -1
+        int key;
+        int want_x;
+    };
+    const Case cases[] = {
+        {"left", 2, -1, 0, 276, 1},
+        {"left at the wall", 0, -1, 0, 276, 0},
+        {"right", 2, -1, 0, 275, 3},
+        {"right at the wall", 4, -1, 0, 275, 4},
+        {"left into the lowest row", 2, 1, 5, 276, 2},
+        {"left into the middle row", 2, 1, 6, 276, 2},
+        {"left into the top row", 2, 1, 7, 276, 2},
+        {"right into the middle row", 2, 3, 6, 275, 2},
+        {"a block above the piece does not stop it", 2, 1, 8, 276, 1},
+        {"a block below the piece does not stop it", 2, 3, 4, 275, 3},
+        {"release does not move", 2, -1, 0, -276, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(s.grids[0][0].begin(), s.grids[0][0].end(), 0);
+        if (c.block_c >= 0) s.set_cell(0, c.block_c, c.block_r, 4);
+        player[0].piece_x = c.start_x;
+        if (c.key < 0)
+            release(-c.key);
+        else
+            press(c.key);
+        EXPECT_EQ(player[0].piece_x, c.want_x);
+        EXPECT_EQ(player[0].piece_y, 5);
+    }
+}
+
+TEST_F(GameKeys, ColourCyclingAndDrop) {
+    press(273);  // up: the top colour wraps to the bottom
+    EXPECT_EQ(player[0].blocks[0], 3);
+    EXPECT_EQ(player[0].blocks[1], 1);
+    EXPECT_EQ(player[0].blocks[2], 2);
+    release(273);
+    EXPECT_EQ(player[0].blocks[0], 3);
+    press(274);  // down: back where it was
+    press(274);  // and once more: the bottom colour wraps to the top
+    EXPECT_EQ(player[0].blocks[0], 2);
+    EXPECT_EQ(player[0].blocks[1], 3);
+    EXPECT_EQ(player[0].blocks[2], 1);
+
+    press(303);
+    EXPECT_EQ(player[0].drop, 1);
+    EXPECT_EQ(keyboard_state[303], 1);
+    release(303);
+    EXPECT_EQ(player[0].drop, 0);
+    EXPECT_EQ(keyboard_state[303], 0);
+}
+
+TEST_F(GameKeys, EachPlayerHasItsOwnKeysAndASharedKeyMovesBoth) {
+    players = 2;
+    press(97);  // player 1's left
+    EXPECT_EQ(player[0].piece_x, 2);
+    EXPECT_EQ(player[1].piece_x, 1);
+    press(303);
+    press(113);  // both drop keys held at once
+    EXPECT_EQ(player[0].drop, 1);
+    EXPECT_EQ(player[1].drop, 1);
+
+    key_right[1] = 275;  // one key bound for both players
+    press(275);
+    EXPECT_EQ(player[0].piece_x, 3);
+    EXPECT_EQ(player[1].piece_x, 2);
+
+    players = 1;  // the second record is out of play
+    press(97);
+    EXPECT_EQ(player[1].piece_x, 2);
+}
+
+TEST_F(GameKeys, AKeyBoundToSeveralFunctionsDoesAllOfThem) {
+    key_drop[0] = 276;
+    press(276);
+    EXPECT_EQ(player[0].piece_x, 1);
+    EXPECT_EQ(player[0].drop, 1);
+    release(276);
+    EXPECT_EQ(player[0].drop, 0);
+    EXPECT_EQ(player[0].piece_x, 1);
+}
+
+TEST_F(GameKeys, NothingMovesWhileOverOrPaused) {
+    for (int *flag : {&gameover, &paused}) {
+        *flag = 1;
+        press(276);
+        press(273);
+        press(303);
+        EXPECT_EQ(player[0].piece_x, 2);
+        EXPECT_EQ(player[0].blocks[0], 1);
+        EXPECT_EQ(player[0].drop, 0);
+        EXPECT_EQ(keyboard_state[276], 1);  // the key state follows the keys all the same
+        *flag = 0;
+    }
+}
+
+TEST_F(GameKeys, KeysBeyondTheKeyTableAreIgnored) {
+    key_left[0] = 323;
+    press(323);
+    EXPECT_EQ(player[0].piece_x, 2);
+    press(100000);
+    press(-5);
+    key_left[0] = 322;  // the last key value still counts
+    press(322);
+    EXPECT_EQ(player[0].piece_x, 1);
+    EXPECT_EQ(keyboard_state[322], 1);
+}
+
+// Escape opens the pause menu during play (paused or not) and leaves a finished game.
+TEST_F(GameKeys, QuitKey) {
+    press(27);
+    EXPECT_EQ(pausemenu, 1);
+    EXPECT_EQ(endgame, 0);
+    pausemenu = 0;
+    release(27);
+    EXPECT_EQ(pausemenu, 0);
+
+    paused = 1;
+    press(27);
+    EXPECT_EQ(pausemenu, 1);
+    pausemenu = 0;
+    paused = 0;
+
+    gameover = 1;
+    press(27);
+    EXPECT_EQ(endgame, 1);
+    EXPECT_EQ(pausemenu, 0);
+
+    key_quit = 113;  // the quit key is a setting
+    endgame = gameover = 0;
+    press(27);
+    EXPECT_EQ(pausemenu, 0);
+    press(113);
+    EXPECT_EQ(pausemenu, 1);
+}
+
+// P pauses and redraws the game screen at once: wells without blocks, "PAUSED", no previews.
+TEST_F(GameKeys, PauseRedrawsAtOnceAndResumesQuietly) {
+    s.set_cell(0, 0, 0, 5);
+    player[0].next[0] = player[0].next[1] = player[0].next[2] = 4;
+    press(112);
+    ASSERT_EQ(paused, 1);
+    const int L = board_left[2], T = board_top[2];
+    tiny::Screen &f = s;
+    EXPECT_TRUE(f.shows_game(0, 0, 0, tiny::SCR_W, T));                        // above the well
+    EXPECT_TRUE(f.shows_game(0, L, T + BOX, board_x_pix_size, BOX * 4));       // blocks hidden
+    EXPECT_TRUE(f.shows_game(0, L, T + board_y_pix_size - BOX, BOX, BOX));      // the bottom one too
+    EXPECT_TRUE(f.shows_game(0, nx_x0[2], nx_y0[2], BOX, 3 * BOX));           // no preview
+    EXPECT_EQ(f.text_at(0, L + board_x_pix_size / 2 - tiny::text_width("PAUSED") / 2,
+                        T + board_y_pix_size / 2 - tiny::GLYPH_H / 2),
+              "PAUSED");
+    EXPECT_EQ(f.text_at(0, statx[0], staty[0]), "Score:");
+
+    std::fill(vscr, vscr + tiny::SCR_W * tiny::SCR_H, 0x0042);
+    release(112);
+    EXPECT_EQ(paused, 1);
+    press(112);
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(s.at(0, 0), 0x0042);  // unpausing draws nothing by itself
+
+    gameover = 1;
+    press(112);
+    EXPECT_EQ(paused, 0);
+}
+
+// Left Alt with Return, backslash or X acts on every screen, whatever Caps Lock and Num Lock say.
+TEST_F(GameKeys, GlobalKeys) {
+    struct Case {
+        const char *name;
+        int key, mods, pressed;
+        int result, fullscreen, doublesize, quit;
+    };
+    const Case cases[] = {
+        {"alt+return", 13, 0x0100, 1, 0, 1, 0, 0},
+        {"alt+return, caps lock", 13, 0x2100, 1, 0, 1, 0, 0},
+        {"alt+return, num lock", 13, 0x1100, 1, 0, 1, 0, 0},
+        {"alt+return, both locks", 13, 0x3100, 1, 0, 1, 0, 0},
+        {"alt+shift+return", 13, 0x0101, 1, 1, 0, 0, 0},
+        {"right alt+return", 13, 0x0200, 1, 1, 0, 0, 0},
+        {"both alts+return", 13, 0x0300, 1, 1, 0, 0, 0},
+        {"alt+ctrl+return", 13, 0x0140, 1, 1, 0, 0, 0},
+        {"alt+return released", 13, 0x0100, 0, 1, 0, 0, 0},
+        {"plain return", 13, 0, 1, 1, 0, 0, 0},
+        {"alt+backslash", 92, 0x0100, 1, 0, 0, 1, 0},
+        {"alt+backslash, caps lock", 92, 0x2100, 1, 0, 0, 1, 0},
+        {"alt+x", 120, 0x0100, 1, 0, 0, 0, 1},
+        {"alt+x, num lock", 120, 0x1100, 1, 0, 0, 0, 1},
+        {"plain x", 120, 0, 1, 1, 0, 0, 0},
+        {"alt+a", 97, 0x0100, 1, 1, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx_set_fullscreen(0);
+        gfx_set_doublesize(0);
+        quit = 0;
+        EXPECT_EQ(global_key_hnd(c.key, c.mods, c.pressed), c.result);
+        EXPECT_EQ(gfx_get_fullscreen(), c.fullscreen);
+        EXPECT_EQ(gfx_get_doublesize(), c.doublesize);
+        EXPECT_EQ(quit, c.quit);
+    }
+}
+
+TEST_F(GameKeys, GlobalTogglesGoBackAndRecoverFromOddValues) {
+    for (int key : {13, 92}) {
+        SCOPED_TRACE(key);
+        int (*get)(void) = key == 13 ? gfx_get_fullscreen : gfx_get_doublesize;
+        int (*set)(int) = key == 13 ? gfx_set_fullscreen : gfx_set_doublesize;
+        set(0);
+        global_key_hnd(key, 0x0100, 1);
+        EXPECT_EQ(get(), 1);
+        global_key_hnd(key, 0x0100, 1);
+        EXPECT_EQ(get(), 0);
+        set(7);
+        global_key_hnd(key, 0x0100, 1);
+        EXPECT_EQ(get(), 0);
+    }
+}
+
+TEST_F(GameKeys, PrintTakesAScreenshotAndPassesItsRelease) {
+    const std::string shot = test_home() + "/glyphfall-scr.pcx";
+    EXPECT_EQ(global_key_hnd(316, 0, 0), 1);
+    EXPECT_NE(access(shot.c_str(), F_OK), 0);
+    EXPECT_EQ(global_key_hnd(316, 0, 1), 0);
+    EXPECT_EQ(access(shot.c_str(), F_OK), 0) << shot;
+}
+
+// The loop: a test clock drives the turns; the game ends through the quit request.
+long long fake_us;
+long long jump_at_us, jump_by_us, quit_at_us;
+void fake_clock(struct timeval *tv) {
+    if (jump_at_us >= 0 && fake_us >= jump_at_us) {
+        fake_us += jump_by_us;
+        jump_at_us = -1;
+    }
+    if (quit_at_us >= 0 && fake_us >= quit_at_us) quit = 1;
+    tv->tv_sec = fake_us / 1000000;
+    tv->tv_usec = fake_us % 1000000;
+    fake_us += 5000;  // every look at the clock takes a little while
+}
+
+void push_key(int sym, int down, int mods = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = static_cast<SDLKey>(sym);
+    e.key.keysym.mod = static_cast<SDLMod>(mods);
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+class GameLoop : public GameKeys {
+protected:
+    void SetUp() override {
+        GameKeys::SetUp();
+        ASSERT_EQ(input_init(global_key_hnd), 1);
+        fake_us = 3 * 1000000LL;
+        jump_at_us = quit_at_us = -1;
+        quit = 0;
+        framerate = 50.0f;
+        turn_interval_usec = 20000;
+        startinglevel = 1;
+        piecetypes = 5;
+        dbackground = 1;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+    }
+    void TearDown() override {
+        timer_set_source(nullptr);
+        GameKeys::TearDown();
+    }
+    // Turns whose logic ran: the level banner counts down once per turn from its 150.
+    int logic_turns() const { return static_cast<int>(framerate * 3) - lnumframes; }
+};
+
+TEST_F(GameLoop, QueuedKeyEventsReachTheGame) {
+    push_key(276, 1);
+    push_key(276, 0);
+    push_key(303, 1);
+    push_key(120, 1, 0x0100);  // left Alt + X: the global handler asks to quit
+    push_key(275, 1);          // still delivered in the same turn
+    game();
+    EXPECT_EQ(quit, 1);
+    EXPECT_EQ(logic_turns(), 1);
+    EXPECT_EQ(dispframenum, 1);
+    EXPECT_EQ(player[0].piece_x, board_x_center);  // left, then right
+    EXPECT_EQ(player[0].drop, 1);
+    EXPECT_EQ(keyboard_state[276], 0);
+    EXPECT_EQ(keyboard_state[303], 1);
+    EXPECT_EQ(keyboard_state[120], 0);  // consumed by the global handler
+    EXPECT_EQ(player[0].board, nullptr);  // the grids are freed when the game ends
+}
+
+TEST_F(GameLoop, TurnsRunOnTheClockAndDrawEveryTurn) {
+    timer_set_source(fake_clock);
+    fake_us = 3 * 1000000LL + 990000;  // across a second boundary
+    quit_at_us = fake_us + 30 * 20000;
+    game();
+    EXPECT_EQ(logic_turns(), 30);
+    EXPECT_EQ(dispframenum, 30);
+}
+
+// A turn that overruns by three intervals skips the drawing of the turns that catch up, never their logic.
+TEST_F(GameLoop, FallingBehindSkipsDrawingButNotLogic) {
+    timer_set_source(fake_clock);
+    jump_at_us = fake_us + 10 * 20000;
+    jump_by_us = 65000;
+    quit_at_us = fake_us + 40 * 20000;
+    game();
+    const int turns = logic_turns();
+    EXPECT_GT(turns, 30);
+    // The clock answers 3, 2, 2 and then 1 while catching up: the three turns after the first two answers
+    // and the next one are not drawn.
+    EXPECT_EQ(dispframenum, turns - 3);
+}
+
+TEST_F(GameLoop, PausedFreezesThePlayersButNotTheCountdowns) {
+    timer_set_source(fake_clock);
+    push_key(112, 1);
+    push_key(112, 0);
+    quit_at_us = fake_us + 20 * 20000;
+    game();
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(logic_turns(), 20);
+    EXPECT_EQ(bgnumframes, static_cast<int>(framerate * 2) - 20);
+    EXPECT_EQ(dispframenum, 20);
+    // Only the first turn ran the turn machine: the drop was not even asked for, and the piece hangs.
+    EXPECT_EQ(player[0].piece_y, board_y_size - 1);
+    EXPECT_GE(player[0].piece_yoff, BOX - 1);
+}
+
+TEST_F(GameLoop, UnpausedThePieceFalls) {
+    timer_set_source(fake_clock);
+    push_key(303, 1);  // drop held from the first turn on
+    quit_at_us = fake_us + 20 * 20000;
+    game();
+    EXPECT_EQ(paused, 0);
+    EXPECT_LT(player[0].piece_y, board_y_size - 2);
+}
+
+}  // namespace
