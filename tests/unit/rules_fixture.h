@@ -83,11 +83,14 @@ protected:
     static unsigned char &at(Player &p, int x, int y) { return p.board[y * board_x_size + x]; }
     static unsigned char &mark(Player &p, int x, int y) { return p.marks[y * board_x_size + x]; }
 
-    // Writes rows of the well from a picture: rows[0] is row 0 (the bottom), '.' is empty.
+    // Writes rows of the well from a picture: rows[0] is row 0 (the bottom); '.' or a missing
+    // character is empty.
     static void fill(Player &p, const std::vector<std::string> &rows) {
         for (size_t y = 0; y < rows.size(); y++)
-            for (int x = 0; x < board_x_size; x++)
-                at(p, x, static_cast<int>(y)) = rows[y][x] == '.' ? 0 : rows[y][x] - '0';
+            for (int x = 0; x < board_x_size; x++) {
+                char c = x < static_cast<int>(rows[y].size()) ? rows[y][x] : '.';
+                at(p, x, static_cast<int>(y)) = c == '.' ? 0 : c - '0';
+            }
     }
 
     // The visible well as such a picture, bottom row first, without trailing empty rows.
