@@ -80,7 +80,7 @@ int font_load(const char *name, Font *f) {
     }
     fclose(fp);
     if (!cells_inside_sheet(f)) {
-        fprintf(stderr, "font_load(): the glyphs of %s do not fit in %s\n", name, path);
+        fprintf(stderr, "font_load(): the cells of %s.txt are not all inside %s\n", name, path);
         free(f->bmp.pixels);
         f->bmp.pixels = nullptr;
         f->bmp.w = f->bmp.h = -1;
