@@ -43,7 +43,7 @@ PcxSpec small_valid() {
               0xC0, 9,                  // nothing
               7, 8, 0xC4, 9};           // row 2: 7 8 9 9 9 (9 the extra byte)
     for (int i = 0; i < 256; i++)
-        set_pal(p, i, (i * 5 + 13) & 0xFF, (i * 3 + 13) & 0xFF, 255 - i == 12 ? 13 : 255 - i);
+        set_pal(p, i, (i * 5 + 13) & 0xFF, (i * 3 + 13) & 0xFF, 255 - i);
     for (uint8_t &v : p.palette)
         if (v == 12)
             v = 13;
@@ -150,6 +150,16 @@ TEST_F(Pcx, MalformedFilesAreRefused) {
         EXPECT_EQ(b.pixels, nullptr);
     }
     EXPECT_EQ(open_fds(), fds);
+}
+
+// Enough data to be plausible, but more pixels than any picture of the game could need.
+TEST_F(Pcx, DimensionsTooLargeToAllocateAreRefused) {
+    PcxSpec p;
+    p.xmax = 65535, p.ymax = 1014, p.bytes_per_line = 65535;
+    p.data.assign((size_t)65536 * 1015 * 2 / 63 + 4, 0xFF);  // runs of 63 that cover every pixel
+    write("large.pcx", build_pcx(p));
+    EXPECT_EQ(pcx_load(&b, "large.pcx"), 0);
+    EXPECT_EQ(b.pixels, nullptr);
 }
 
 TEST_F(Pcx, EveryShortenedFileIsRefused) {
