@@ -178,7 +178,7 @@ static int config_write(FILE *f) {
         fprintf(f, "%d %d %d %d %d\n", key_left[p], key_right[p], key_drop[p], key_shift_up[p],
                 key_shift_down[p]);
     fprintf(f, "%d %d\n", gfx_get_fullscreen(), gfx_get_doublesize());
-    return fflush(f) == 0 && !ferror(f);
+    return fflush(f) == 0 && !ferror(f) && fsync(fileno(f)) == 0;  // on the card before the rename
 }
 
 // The new contents go to a temporary file that replaces the old one only once it is complete.
