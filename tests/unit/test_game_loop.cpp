@@ -360,14 +360,15 @@ TEST_F(GameLoop, TurnsRunOnTheClockAndDrawEveryTurn) {
 // A turn that overruns by three intervals skips the drawing of the turns that catch up, never their logic.
 TEST_F(GameLoop, FallingBehindSkipsDrawingButNotLogic) {
     timer_set_source(fake_clock);
-    jump_at_us = fake_us + 10 * 20000;
+    // The first look at the clock in the eleventh turn's wait finds it 65 ms late: 70 ms since the last
+    // turn began. The clock then answers 3, 2, 2 (each look takes 5 ms) and 1 as the loop catches up,
+    // so the three turns after the answers 3, 2 and 2 run without drawing.
+    jump_at_us = fake_us + 10 * 20000 + 5000;
     jump_by_us = 65000;
     quit_at_us = fake_us + 40 * 20000;
     game();
     const int turns = logic_turns();
     EXPECT_GT(turns, 30);
-    // The clock answers 3, 2, 2 and then 1 while catching up: the three turns after the first two answers
-    // and the next one are not drawn.
     EXPECT_EQ(dispframenum, turns - 3);
 }
 
