@@ -1,0 +1,285 @@
+// The program from start-up to hand-over: exit statuses and messages, with a tiny data set on disk.
+#include "support/statx_guard.h"
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+#include "app/app.h"
+#include "support/test_home.h"
+#include "support/tiny_dataset.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;  // exit status, or -1 when the run had to be killed
+    std::string out, err;
+};
+
+std::string slurp(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// While the program runs, asks it to quit every 20 ms once its display is up: each screen it passes
+// through (intro, menu, game) ends on the next request.
+void keep_asking_to_quit() {
+    std::thread([] {
+        for (;;) {
+            if (SDL_WasInit(SDL_INIT_VIDEO)) {
+                SDL_Event e{};
+                e.type = SDL_QUIT;
+                SDL_PushEvent(&e);
+            }
+            usleep(20000);
+        }
+    }).detach();
+}
+
+class Driver : public testing::Test {
+protected:
+    std::string root, work, data, home;
+    std::map<std::string, std::string> env;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/gf-driver-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        work = root + "/work";
+        data = root + "/data";
+        home = test_home();
+        fs::create_directories(work);
+        fs::create_directories(data + "/tiny");
+        env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    void write_rc(const std::string &usr_cfg = "~/.glyphfall/glyphfall.cfg") {
+        std::ofstream rc(work + "/glyphfall.rc");
+        rc << root << "/sys.cfg\n" << usr_cfg << "\n" << data << "\n~/.glyphfall/glyphfall.scores\ntiny\n";
+    }
+    void write_data(const tinydata::Spec &spec = tinydata::Spec()) { ASSERT_TRUE(tinydata::write(data + "/tiny", spec)); }
+
+    // Runs body in a child process in the working directory, with its output captured.
+    Outcome run(const std::function<int()> &body, int timeout_s = 60) {
+        const std::string out = root + "/stdout", err = root + "/stderr";
+        fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(work.c_str()) != 0) _exit(120);
+            for (const auto &kv : env) setenv(kv.first.c_str(), kv.second.c_str(), 1);
+            const int status = body();
+            fflush(nullptr);
+            _exit(status & 255);
+        }
+        Outcome r;
+        int wstatus = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+        while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &wstatus, 0);
+                ADD_FAILURE() << "the program did not end within " << timeout_s << " s";
+                wstatus = -1;
+                break;
+            }
+            usleep(10000);
+        }
+        if (wstatus != -1 && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+        r.out = slurp(out);
+        r.err = slurp(err);
+        return r;
+    }
+
+    // The game binary itself.
+    Outcome run_binary(const std::vector<std::string> &args) {
+        return run([&] {
+            std::vector<char *> argv = {const_cast<char *>(GF_GAME_BINARY)};
+            for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(GF_GAME_BINARY, argv.data());
+            return 121;
+        });
+    }
+
+    // The program's driver in a child of this test, which keeps asking it to quit.
+    Outcome run_to_the_end(const std::vector<std::string> &args = {}) {
+        return run([&] {
+            std::vector<char *> argv = {const_cast<char *>("glyphfall")};
+            for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            keep_asking_to_quit();
+            return glyphfall_main(static_cast<int>(argv.size()) - 1, argv.data());
+        });
+    }
+
+    std::string saved_config() { return slurp(home + "/.glyphfall/glyphfall.cfg"); }
+};
+
+const char *const WELCOME = "Welcome to Glyph Fall!\n";
+const char *const DEFAULTS = "No config file found, assuming defaults.\n";
+
+TEST_F(Driver, WithoutARunControlFileTheProgramEndsWithStatus1) {
+    write_data();
+    const Outcome r = run_binary({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Driver, ARefusedCommandLineEndsWithStatus255) {
+    write_rc();
+    write_data();
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"+x"}, {"+p", "3"}, {"+d"}, {"+l", "0"}}) {
+        SCOPED_TRACE(args[0]);
+        const Outcome r = run_binary(args);
+        EXPECT_EQ(r.status, 255);
+        // The welcome and the defaults come first: the settings are read before the command line.
+        EXPECT_EQ(r.out, WELCOME);
+        EXPECT_EQ(r.err.rfind(DEFAULTS, 0), 0u) << r.err;
+        EXPECT_GT(r.err.size(), strlen(DEFAULTS)) << "the refusal names its reason";
+    }
+}
+
+TEST_F(Driver, AMissingDataSetDescriptionEndsWithStatus255) {
+    write_rc();
+    const Outcome r = run_binary({});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.err.find("glyphfall: cannot open dataset.cfg in data dir\n"), std::string::npos) << r.err;
+}
+
+TEST_F(Driver, ABlockSetBeyondTheDataSetEndsWithStatus1) {
+    write_rc();
+    write_data();
+    for (const char *setno : {"2", "3", "50"}) {
+        const Outcome r = run_binary({"+b", setno});
+        EXPECT_EQ(r.status, 1) << setno;
+        EXPECT_EQ(r.err, std::string(DEFAULTS) + "Wrong blockset # (must be 0-1)\n") << setno;
+    }
+    // A block set number from the configuration file is checked the same way.
+    fs::create_directories(home + "/.glyphfall");
+    std::ofstream(home + "/.glyphfall/glyphfall.cfg")
+        << "0 2 1\n5\n1\n7\n1\n0\n276 275 303 273 274\n97 100 113 119 115\n0 0\n";
+    const Outcome r = run_binary({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Wrong blockset # (must be 0-1)\n");
+}
+
+TEST_F(Driver, DataThatCannotBeLoadedEndsWithStatus1) {
+    struct Case {
+        const char *name;
+        std::function<void(tinydata::Spec &)> change;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"a picture", [](tinydata::Spec &s) { s.missing = {"logo.pcx"}; }, ""},
+        {"a block set text", [](tinydata::Spec &s) { s.missing = {"s01p2.txt"}; },
+         "glyphfall: cannot open s01p2.txt in data dir\n"},
+        {"a block set without frames", [](tinydata::Spec &s) { s.text["s00p1.txt"] = "0\n"; },
+         "glyphfall: s00p1.txt gives 0 frames, a block needs at least 1\n"},
+        {"a game screen too small", [](tinydata::Spec &s) { s.size["g1p.pcx"] = {64, 72}; },
+         "glyphfall: g1p.pcx is 64x72 pixels, the screen needs 80x72\n"},
+    };
+    write_rc();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data + "/tiny");
+        fs::create_directories(data + "/tiny");
+        tinydata::Spec spec;
+        c.change(spec);
+        write_data(spec);
+        const Outcome r = run_binary({});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, std::string(DEFAULTS) + c.message);
+    }
+}
+
+// A first run: the welcome, the defaults, the intro, the menu, and the settings saved at the end.
+TEST_F(Driver, AFreshStartRunsToTheEndAndSavesTheDefaults) {
+    write_rc();
+    write_data();
+    const Outcome r = run_to_the_end();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind(WELCOME, 0), 0u) << r.out;
+    EXPECT_EQ(r.err, DEFAULTS);
+    const std::string cfg = saved_config();
+    EXPECT_EQ(cfg.rfind("0 2 1\n5\n1\n0\n1\n0\n276 275 303 273 274\n97 100 113 119 115\n", 0), 0u) << cfg;
+}
+
+TEST_F(Driver, SettingsComeFromTheUserFileAndTheCommandLineAndAreSaved) {
+    write_rc();
+    write_data();
+    fs::create_directories(home + "/.glyphfall");
+    std::ofstream(home + "/.glyphfall/glyphfall.cfg")
+        << "0 2 1\n6\n3\n1\n0\n0\n1 2 3 4 5\n6 7 8 9 10\n0 0\n";
+    const Outcome r = run_to_the_end({"+l", "4"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find(WELCOME), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(saved_config().rfind("0 2 1\n6\n4\n1\n0\n0\n1 2 3 4 5\n6 7 8 9 10\n", 0), 0u) << saved_config();
+}
+
+TEST_F(Driver, WithoutAUserFileTheSystemFileIsUsed) {
+    write_rc();
+    write_data();
+    std::ofstream(root + "/sys.cfg") << "0 2 1 4 2 1 1 0 11 12 13 14 15 16 17 18 19 20 0 0";
+    const Outcome r = run_to_the_end();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind(WELCOME, 0), 0u);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(saved_config().rfind("0 2 1\n4\n2\n1\n1\n0\n11 12 13 14 15\n16 17 18 19 20\n", 0), 0u)
+        << saved_config();
+}
+
+TEST_F(Driver, AUserFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds) {
+    std::ofstream(root + "/plainfile") << "not a directory";
+    const std::string cfg = root + "/plainfile/glyphfall.cfg";
+    write_rc(cfg);
+    write_data();
+    const Outcome r = run_to_the_end();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, std::string(DEFAULTS) + "glyphfall error: cannot write user config file '" + cfg + "'\n");
+}
+
+TEST_F(Driver, WithoutSoundTheProgramGoesOnSilently) {
+    write_rc();
+    write_data();
+    env["SDL_AUDIODRIVER"] = "no-such-driver";
+    const Outcome r = run_to_the_end();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("sound could not be initialised.\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(saved_config().empty());  // it went on to the end
+}
+
+TEST_F(Driver, AnImmediateGameEndsOnTheQuitRequest) {
+    write_rc();
+    write_data();
+    for (const char *n : {"1", "2"}) {
+        const Outcome r = run_to_the_end({"+p", n});
+        EXPECT_EQ(r.status, 0) << n;
+        EXPECT_EQ(r.err.find("glyphfall"), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
