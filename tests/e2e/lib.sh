@@ -1,0 +1,198 @@
+# End-to-end harness: the real game under Xvfb, typed at with xdotool, looked at with ImageMagick.
+# Source it from a test script; everything it starts is stopped by PID when the script ends.
+
+GF_E2E_TMP=""
+GF_XVFB_PID=""
+GF_GAME_PID=""
+GF_DISPLAY=""
+GF_WINDOW=""
+
+gf_log() { echo "e2e: $*" >&2; }
+gf_fail() {
+    gf_log "FAIL: $*"
+    gf_dump_game_output
+    exit 1
+}
+
+gf_cleanup() {
+    if [ -n "$GF_GAME_PID" ] && kill -0 "$GF_GAME_PID" 2>/dev/null; then
+        kill "$GF_GAME_PID" 2>/dev/null
+        sleep 0.2
+        kill -9 "$GF_GAME_PID" 2>/dev/null
+    fi
+    if [ -n "$GF_XVFB_PID" ] && kill -0 "$GF_XVFB_PID" 2>/dev/null; then
+        kill "$GF_XVFB_PID" 2>/dev/null
+        sleep 0.2
+        kill -9 "$GF_XVFB_PID" 2>/dev/null
+    fi
+    if [ -n "$GF_E2E_TMP" ] && [ -z "${GF_E2E_KEEP:-}" ]; then
+        rm -rf "$GF_E2E_TMP"
+    fi
+}
+
+# Prints "SKIP: reason" and ends the test as passed (ctest has no skip status for plain scripts).
+gf_skip() {
+    echo "SKIP: $*"
+    exit 0
+}
+
+gf_need_tools() {
+    local t
+    for t in Xvfb xdotool xdpyinfo import convert compare timeout; do
+        command -v "$t" >/dev/null 2>&1 || gf_fail "$t is not installed"
+    done
+    [ -n "${GF_BINARY:-}" ] && [ -x "$GF_BINARY" ] || gf_fail "GF_BINARY is not an executable: ${GF_BINARY:-unset}"
+    [ -n "${GF_DATA_DIR:-}" ] || gf_fail "GF_DATA_DIR is not set"
+}
+
+gf_init() {
+    gf_need_tools
+    GF_E2E_TMP=$(mktemp -d /tmp/gf-e2e-XXXXXX)
+    trap gf_cleanup EXIT
+    trap 'exit 130' INT TERM
+    mkdir -p "$GF_E2E_TMP/home" "$GF_E2E_TMP/work" "$GF_E2E_TMP/shots"
+}
+
+# Starts Xvfb on a display number of its own and waits until it answers.
+gf_start_xvfb() {
+    local n tries=0 waited
+    n=$((100 + $$ % 400))
+    while [ $tries -lt 40 ]; do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$GF_E2E_TMP/xvfb.log" 2>&1 &
+            GF_XVFB_PID=$!
+            waited=0
+            while [ $waited -lt 100 ]; do
+                if ! kill -0 "$GF_XVFB_PID" 2>/dev/null; then break; fi
+                if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                    GF_DISPLAY=":$n"
+                    export DISPLAY="$GF_DISPLAY"
+                    gf_log "Xvfb on $GF_DISPLAY (pid $GF_XVFB_PID)"
+                    return 0
+                fi
+                sleep 0.1
+                waited=$((waited + 1))
+            done
+            kill "$GF_XVFB_PID" 2>/dev/null
+            wait "$GF_XVFB_PID" 2>/dev/null
+            GF_XVFB_PID=""
+        fi
+        n=$((n + 1))
+        tries=$((tries + 1))
+    done
+    gf_fail "no display could be started"
+}
+
+# Writes the run-control file (and optionally a user configuration) and starts the game with the
+# given arguments in its own working directory and home. The configuration, when given, is the
+# text of the user's configuration file.
+gf_start_game() {
+    local cfg="${GF_USER_CONFIG:-}"
+    cat >"$GF_E2E_TMP/work/glyphfall.rc" <<RC
+$GF_E2E_TMP/work/glyphfall.cfg
+$GF_E2E_TMP/home/.glyphfall/glyphfall.cfg
+$GF_DATA_DIR
+$GF_E2E_TMP/home/.glyphfall/glyphfall.scores
+gf320
+RC
+    if [ -n "$cfg" ]; then
+        mkdir -p "$GF_E2E_TMP/home/.glyphfall"
+        printf '%s\n' "$cfg" >"$GF_E2E_TMP/home/.glyphfall/glyphfall.cfg"
+    fi
+    (
+        cd "$GF_E2E_TMP/work" || exit 1
+        exec env HOME="$GF_E2E_TMP/home" DISPLAY="$GF_DISPLAY" SDL_AUDIODRIVER="${GF_E2E_AUDIO:-dummy}" \
+            "$GF_BINARY" "$@" >"$GF_E2E_TMP/game.out" 2>"$GF_E2E_TMP/game.err"
+    ) &
+    GF_GAME_PID=$!
+    gf_log "game started (pid $GF_GAME_PID): $GF_BINARY $*"
+}
+
+gf_dump_game_output() {
+    [ -n "$GF_E2E_TMP" ] || return 0
+    if [ -s "$GF_E2E_TMP/game.out" ]; then gf_log "game stdout:"; sed 's/^/  | /' "$GF_E2E_TMP/game.out" >&2; fi
+    if [ -s "$GF_E2E_TMP/game.err" ]; then gf_log "game stderr:"; sed 's/^/  | /' "$GF_E2E_TMP/game.err" >&2; fi
+}
+
+# Finds the game's window and gives it the keyboard focus (SDL 1.2 reads keys only when focused).
+gf_find_window() {
+    local waited=0
+    while [ $waited -lt 150 ]; do
+        kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended before its window showed"
+        GF_WINDOW=$(xdotool search --name "Glyph Fall" 2>/dev/null | head -n 1)
+        if [ -n "$GF_WINDOW" ]; then
+            xdotool windowfocus --sync "$GF_WINDOW" 2>/dev/null || xdotool windowfocus "$GF_WINDOW"
+            gf_log "window $GF_WINDOW"
+            return 0
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    gf_fail "no window named Glyph Fall"
+}
+
+gf_focus() { xdotool windowfocus "$GF_WINDOW" 2>/dev/null; }
+
+# Taps keys (xdotool key names), one after another.
+gf_key() {
+    gf_focus
+    xdotool key --delay 60 "$@"
+}
+gf_keydown() {
+    gf_focus
+    xdotool keydown "$@"
+}
+gf_keyup() {
+    gf_focus
+    xdotool keyup "$@"
+}
+
+# Saves the window's picture as $(gf_shotfile NAME).
+gf_shotfile() { echo "$GF_E2E_TMP/shots/$1.png"; }
+gf_shot() {
+    timeout 20 import -window "$GF_WINDOW" "png:$(gf_shotfile "$1")" || gf_fail "screenshot $1 failed"
+}
+
+# Number of pixels that differ between two pictures (optionally within a WxH+X+Y crop).
+gf_diff() {
+    local a="$1" b="$2" crop="${3:-}" n
+    if [ -n "$crop" ]; then
+        n=$(compare -metric AE <(convert "$a" -crop "$crop" +repage png:-) <(convert "$b" -crop "$crop" +repage png:-) \
+            null: 2>&1)
+    else
+        n=$(compare -metric AE "$a" "$b" null: 2>&1)
+    fi
+    echo "${n%% *}"
+}
+
+gf_expect_differ() {
+    local n
+    n=$(gf_diff "$1" "$2" "${4:-}")
+    [ "${n%.*}" -gt 0 ] 2>/dev/null || gf_fail "$3: the pictures should differ (diff $n)"
+    gf_log "ok: $3 ($n pixels differ)"
+}
+gf_expect_same() {
+    local n
+    n=$(gf_diff "$1" "$2" "${4:-}")
+    [ "$n" = "0" ] || gf_fail "$3: the pictures should be the same (diff $n)"
+    gf_log "ok: $3"
+}
+
+# Colour of one pixel as ImageMagick names it, e.g. srgb(0,0,0).
+gf_pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+
+# Waits up to $1 seconds for the game to end and leaves its exit status in GF_GAME_STATUS.
+gf_wait_exit() {
+    local limit=$(( $1 * 10 )) waited=0
+    while kill -0 "$GF_GAME_PID" 2>/dev/null; do
+        [ $waited -lt $limit ] || gf_fail "the game did not end within $1 s"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    wait "$GF_GAME_PID"
+    GF_GAME_STATUS=$?
+    GF_GAME_PID=""
+}
+
+# The value at position $1 (counted from 1) of the data set description.
+gf_cfg_value() { tr -s ' \t\n' '\n' <"$GF_DATA_DIR/gf320/dataset.cfg" | grep -v '^$' | sed -n "${1}p"; }
