@@ -105,7 +105,7 @@ Col orb_sample(int colour, float x, float y, float twinkle, float pulse, float &
     Col b = base(colour) * pulse;
     Col white = rgb(255, 255, 255);
     float diff = clampf(-0.45f * dx - 0.55f * dy + 0.7f * nz, 0, 1);
-    Col c = mix(b * 0.3f, b, 0.35f + 0.65f * diff);
+    Col c = mix(b * (colour == 6 ? 0.6f : 0.3f), b, 0.35f + 0.65f * diff);  // pearl stays pale
     // Light gathered inside the glass at the far side.
     float caustic = std::exp(-((dx - 0.35f) * (dx - 0.35f) + (dy - 0.45f) * (dy - 0.45f)) * 6.0f);
     c = mix(c, mix(b, white, 0.5f), 0.55f * caustic);
@@ -132,10 +132,10 @@ struct Anim {
 
 // Which colours move, and how: both animated and single-frame colours in every set.
 constexpr Anim anims[2][7] = {
-    {{Anim::still, 0}, {Anim::glint, 1.4f}, {Anim::still, 0}, {Anim::glint, 2.1f},
-     {Anim::still, 0}, {Anim::pulse, 0.12f}, {Anim::glint, 1.1f}},
-    {{Anim::still, 0}, {Anim::twinkle, 1.5f}, {Anim::twinkle, 1.9f}, {Anim::still, 0},
-     {Anim::twinkle, 1.2f}, {Anim::still, 0}, {Anim::pulse, 0.1f}},
+    {{Anim::still, 1.0f}, {Anim::glint, 1.4f}, {Anim::still, 1.0f}, {Anim::glint, 2.1f},
+     {Anim::still, 1.0f}, {Anim::pulse, 0.12f}, {Anim::glint, 1.1f}},
+    {{Anim::still, 1.0f}, {Anim::twinkle, 1.5f}, {Anim::twinkle, 1.9f}, {Anim::still, 1.0f},
+     {Anim::twinkle, 1.2f}, {Anim::still, 1.0f}, {Anim::pulse, 0.1f}},
 };
 
 }  // namespace
