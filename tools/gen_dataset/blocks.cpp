@@ -111,11 +111,11 @@ Col orb_sample(int colour, float x, float y, float twinkle, float pulse, float &
     c = mix(c, mix(b, white, 0.5f), 0.55f * caustic);
     c = mix(c, b * 0.25f, smoothstep(0.7f, 1.0f, std::sqrt(r2)) * 0.8f);  // rim
     // The symbol glows inside the glass, with a dark lower-right edge so it reads on pale orbs too.
-    float ds = sd_symbol(colour, x, y, 0.95f);
+    float ds = sd_symbol(colour, x, y, 0.88f);
     if (ds < 0) c = colour == 6 ? mix(c, rgb(70, 80, 120), 0.7f) : mix(c, white, 0.55f);
-    else if (sd_symbol(colour, x - 0.9f, y - 0.9f, 0.95f) < 0) c = b * 0.25f;
-    float hx = dx + 0.38f, hy = dy + 0.42f;
-    float spec = std::exp(-(hx * hx + hy * hy) * 30.0f);
+    else if (sd_symbol(colour, x - 0.8f, y - 0.8f, 0.88f) < 0) c = b * 0.25f;
+    float hx = dx + 0.5f, hy = dy + 0.56f;
+    float spec = std::exp(-(hx * hx + hy * hy) * 55.0f);
     c = mix(c, white, clampf(spec * 1.2f, 0, 1));
     if (twinkle > 0) {
         float tx = std::fabs(x - 11.5f), ty = std::fabs(y - 4.5f);
