@@ -21,20 +21,22 @@ float sd_symbol(int colour, float x, float y, float size) {
     case 1: return std::sqrt(dx * dx + dy * dy) - 3.9f * size;
     case 2: {
         float r = 5.0f * size;
-        std::vector<Vec2> t = {{8.0f, 8.0f - r},
-                               {8.0f + r * 0.866f, 8.0f + r * 0.5f + 0.6f},
-                               {8.0f - r * 0.866f, 8.0f + r * 0.5f + 0.6f}};
-        return sd_polygon(t, x, y + 0.6f);
+        const Vec2 t[3] = {{8.0f, 8.0f - r},
+                           {8.0f + r * 0.866f, 8.0f + r * 0.5f + 0.6f},
+                           {8.0f - r * 0.866f, 8.0f + r * 0.5f + 0.6f}};
+        return sd_polygon(t, 3, x, y + 0.6f);
     }
     case 3: return sd_round_box(x, y, 8, 8, 3.5f * size, 3.5f * size, 0.6f);
     case 4: return (std::fabs(dx) + std::fabs(dy) - 5.0f * size) * 0.7071f;
     case 5: {
-        std::vector<Vec2> s;
+        static constexpr float cs[10] = {0, 0.5878f, 0.9511f, 0.9511f, 0.5878f, 0, -0.5878f, -0.9511f, -0.9511f, -0.5878f};
+        static constexpr float sn[10] = {-1, -0.8090f, -0.3090f, 0.3090f, 0.8090f, 1, 0.8090f, 0.3090f, -0.3090f, -0.8090f};
+        Vec2 s[10];  // five points, from the top, clockwise
         for (int k = 0; k < 10; k++) {
-            float r = (k % 2 ? 2.3f : 5.4f) * size, a = -pi / 2 + (float)k * pi / 5;
-            s.push_back({8.0f + r * std::cos(a), 8.3f + r * std::sin(a)});
+            float r = (k % 2 ? 2.3f : 5.4f) * size;
+            s[k] = {8.0f + r * cs[k], 8.3f + r * sn[k]};
         }
-        return sd_polygon(s, x, y);
+        return sd_polygon(s, 10, x, y);
     }
     default: {
         float arm = 4.6f * size, half = 1.55f * size;

@@ -71,10 +71,10 @@ float fbm(float x, float y, uint32_t seed, int octaves) {
     return sum / norm;
 }
 
-float sd_polygon(const std::vector<Vec2> &v, float px, float py) {
+float sd_polygon(const Vec2 *v, size_t n, float px, float py) {
     float d = 1e9f;
     bool in = false;
-    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
         float ex = v[j].x - v[i].x, ey = v[j].y - v[i].y;
         float wx = px - v[i].x, wy = py - v[i].y;
         float t = clampf((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);

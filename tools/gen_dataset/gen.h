@@ -74,7 +74,7 @@ float fbm(float x, float y, uint32_t seed, int octaves);
 struct Vec2 {
     float x, y;
 };
-float sd_polygon(const std::vector<Vec2> &poly, float px, float py);
+float sd_polygon(const Vec2 *v, size_t n, float px, float py);
 float sd_round_box(float px, float py, float cx, float cy, float hw, float hh, float r);
 
 // ---- glyphs (the game's pixel font) ----
