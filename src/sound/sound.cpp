@@ -212,6 +212,15 @@ static int audio_open(void)
     return 1;
 }
 
+// SDL keeps its audio subsystem marked as started after a failed open, which would make every
+// later open fail the same way; leave it as it was found.
+static int audio_give_up(void)
+{
+    if (SDL_WasInit(SDL_INIT_AUDIO))
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return 0;
+}
+
 int sound_init(void)
 {
     for (Voice &v : voice) {
@@ -220,11 +229,11 @@ int sound_init(void)
     }
     if (!audio_open()) {
         if (mixfmt != AUDIO_S16LSB)
-            return 0;
+            return audio_give_up();
         fprintf(stderr, "Trying 8-bit audio format\n");
         mixfmt = AUDIO_U8;
         if (!audio_open())
-            return 0;
+            return audio_give_up();
     }
     mixbuf_size_b = mixbuf_size * (mixfmt == AUDIO_S16LSB ? 2 : 1);
     mixbuf = (Uint8 *)calloc_verify(mixbuf_size_b, 1);
@@ -232,7 +241,11 @@ int sound_init(void)
     sound_file_load(&sfx[0], "sfx0.snd");
     sound_file_load(&sfx[1], "sfx1.snd");
     sound_file_load(&sfx[2], "sfx2.snd");
+    // SDL's pause flag is a plain variable: unpausing under the audio lock is what hands the block
+    // and the samples written above over to the audio thread, which takes the lock to mix.
+    SDL_LockAudio();
     SDL_PauseAudio(0);
+    SDL_UnlockAudio();
     sound_inited = 1;
     return 1;
 }
