@@ -34,8 +34,8 @@ static void voice_advance(Voice *v, int n)
     }
 }
 
-// Both loops work on 16 bytes at a time through the compiler's vector types (SIMD on the desktop
-// and on ARM), then finish the remainder one sample at a time.
+// Both loops work on 16 bytes at a time through the compiler's vector types (SIMD where the
+// processor has it, plain code elsewhere), then finish the remainder one sample at a time.
 typedef Sint16 v8s16 __attribute__((vector_size(16)));
 typedef Uint16 v8u16 __attribute__((vector_size(16)));
 typedef Sint8 v16s8 __attribute__((vector_size(16)));
