@@ -20,6 +20,7 @@ class Rules : public testing::Test {
 protected:
     std::vector<ParticleFrame> frames;
     std::vector<uint16_t> screen, picture;
+    bool running = false;
 
     // Settings for the game about to start; the test can change them before start().
     void SetUp() override {
@@ -49,13 +50,7 @@ protected:
     }
 
     void TearDown() override {
-        for (Player &p : player) {
-            particles_free(&p);
-            free(p.board);
-            free(p.marks);
-            p.board = p.marks = nullptr;
-        }
-        bg_done();
+        finish();
         particle_frame = nullptr;
         no_of_particle_frames = 0;
         vscr = nullptr;
@@ -77,7 +72,21 @@ protected:
     // Starts the game with a known random stream.
     void start(unsigned seed = 1) {
         srand(seed);
+        running = true;
         ASSERT_EQ(game_init(), 1);
+    }
+
+    // Ends the game as the game loop does: the background, the grids and the particles go.
+    void finish() {
+        if (!running) return;
+        running = false;
+        bg_done();
+        for (Player &p : player) {
+            particles_free(&p);
+            free(p.board);
+            free(p.marks);
+            p.board = p.marks = nullptr;
+        }
     }
 
     static unsigned char &at(Player &p, int x, int y) { return p.board[y * board_x_size + x]; }
