@@ -10,11 +10,13 @@
 #define statx bench_unused_statx  // app.h's status positions clash with glibc's statx()
 #include "app/app.h"
 #undef statx
+#include "bg/bg.h"
 #include "game/game.h"
 
 namespace {
 
 std::vector<ParticleFrame> frames(6);
+std::vector<unsigned char> background(5 * 16 * 13 * 16), palette(256 * 3);  // for the level's background
 unsigned long long turns_run;  // every turn measured, so a callgrind total can be divided
 unsigned bot_seed = 1;
 
@@ -82,6 +84,8 @@ void setup() {
         f.time = 0.12f;
     }
     particle_frame = frames.data();
+    bground = background.data();
+    mypal = palette.data();
     no_of_particle_frames = static_cast<int>(frames.size());
     srand(2024);
     game_init();

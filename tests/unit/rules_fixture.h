@@ -20,6 +20,7 @@ class Rules : public testing::Test {
 protected:
     std::vector<ParticleFrame> frames;
     std::vector<uint16_t> screen, picture;
+    std::vector<unsigned char> background, palette;
     bool running = false;
 
     // Settings for the game about to start; the test can change them before start().
@@ -47,6 +48,12 @@ protected:
         vscr = screen.data();
         bmp_game[0].pixels = picture.data();
         bmp_game[0].w = bmp_game[0].h = 64;
+        // What start-up loads for the backgrounds that each level starts: one byte per well
+        // pixel and the palette the effects write into.
+        background.assign(5 * 16 * 13 * 16, 0);
+        palette.assign(256 * 3, 0);
+        bground = background.data();
+        mypal = palette.data();
     }
 
     void TearDown() override {
@@ -55,6 +62,8 @@ protected:
         no_of_particle_frames = 0;
         vscr = nullptr;
         bmp_game[0].pixels = nullptr;
+        bground = nullptr;
+        mypal = nullptr;
         gameover = 0;
     }
 
