@@ -20,6 +20,8 @@ class Rules : public testing::Test {
 protected:
     std::vector<ParticleFrame> frames;
     std::vector<uint16_t> screen, picture;
+    std::vector<unsigned char> background, palette;
+    bool running = false;
 
     // Settings for the game about to start; the test can change them before start().
     void SetUp() override {
@@ -46,20 +48,22 @@ protected:
         vscr = screen.data();
         bmp_game[0].pixels = picture.data();
         bmp_game[0].w = bmp_game[0].h = 64;
+        // What start-up loads for the backgrounds that each level starts: one byte per well
+        // pixel and the palette the effects write into.
+        background.assign(5 * 16 * 13 * 16, 0);
+        palette.assign(256 * 3, 0);
+        bground = background.data();
+        mypal = palette.data();
     }
 
     void TearDown() override {
-        for (Player &p : player) {
-            particles_free(&p);
-            free(p.board);
-            free(p.marks);
-            p.board = p.marks = nullptr;
-        }
-        bg_done();
+        finish();
         particle_frame = nullptr;
         no_of_particle_frames = 0;
         vscr = nullptr;
         bmp_game[0].pixels = nullptr;
+        bground = nullptr;
+        mypal = nullptr;
         gameover = 0;
     }
 
@@ -77,7 +81,21 @@ protected:
     // Starts the game with a known random stream.
     void start(unsigned seed = 1) {
         srand(seed);
+        running = true;
         ASSERT_EQ(game_init(), 1);
+    }
+
+    // Ends the game as the game loop does: the background, the grids and the particles go.
+    void finish() {
+        if (!running) return;
+        running = false;
+        bg_done();
+        for (Player &p : player) {
+            particles_free(&p);
+            free(p.board);
+            free(p.marks);
+            p.board = p.marks = nullptr;
+        }
     }
 
     static unsigned char &at(Player &p, int x, int y) { return p.board[y * board_x_size + x]; }

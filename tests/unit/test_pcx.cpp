@@ -38,7 +38,7 @@ class Pcx : public testing::Test {
 PcxSpec small_valid() {
     PcxSpec p;
     p.xmax = 4, p.ymax = 2, p.bytes_per_line = 6;  // 5 x 3, one extra byte per line
-    p.data = {0xC3, 1, 2, 3, 0xC2, 4,   // row 0: 1 1 1 2 3 | extra byte 4
+    p.data = {0xC3, 1, 2, 3, 4,         // row 0: 1 1 1 2 3 | extra byte 4
               0xC5, 5, 0x06,            // row 1: 5 5 5 5 5 | 6 dropped
               0xC0, 9,                  // nothing
               7, 8, 0xC4, 9};           // row 2: 7 8 9 9 9 (9 the extra byte)

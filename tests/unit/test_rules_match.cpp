@@ -150,7 +150,7 @@ TEST_F(MatchRules, SettledTurnScoresLinesAndChainAndSendsRows) {
         EXPECT_EQ(player[1].rises, 1 + s.rows_sent);
         EXPECT_EQ(p.chain, s.chain);  // the counters wait for the next landing
         EXPECT_EQ(p.runs[0], s.runs[0]);
-        TearDown();
+        finish();
     }
 }
 

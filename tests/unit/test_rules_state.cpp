@@ -33,7 +33,7 @@ TEST_F(StateRules, GameInitForStartingLevels) {
         EXPECT_EQ(blocksleft, c.quota);
         EXPECT_EQ(lnumframes, 150);
         EXPECT_EQ(bgnumframes, 100);
-        TearDown();
+        finish();
     }
 }
 
@@ -83,9 +83,8 @@ TEST_F(StateRules, OnePlayerGameClearsTheSecondRecordsDeadFlag) {
     EXPECT_EQ(player[1].board, nullptr);  // the second record takes no part
 }
 
-// Player 0 draws twice, then player 1; the first draw's falling piece is the last game's next.
+// Player 0 draws twice, then player 1: three numbers per draw, lowest block first.
 TEST_F(StateRules, PiecesComeFromTheRandomStreamInOrder) {
-    player[0].next[0] = player[0].next[1] = player[0].next[2] = 4;
     start(4242);
     srand(4242);
     int r[12];

@@ -198,7 +198,7 @@ TEST_F(TurnRules, ScoredTurns) {
         EXPECT_EQ(player[1].score, 0);
         EXPECT_EQ(picture_of(p), s.after);
         EXPECT_TRUE(marks_clear(p));
-        TearDown();
+        finish();
     }
 }
 

@@ -14,13 +14,15 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // Let impossible requests come back null, as they do outside the sanitizer, instead of
-// ASan reporting them itself.
+// ASan reporting them itself. It still prints a warning line of its own before ours.
 extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
+const char *const oom_message = "(^|\n)glyphfall: malloc failed!\n$";
+#else
+const char *const oom_message = "^glyphfall: malloc failed!\n$";
 #endif
 
 namespace {
 
-const char *const oom_message = "^glyphfall: malloc failed!\n$";
 const char *const long_path_message = "^file_open\\(\\): path length is not sane\n$";
 
 // A data directory under the test's HOME holding data set "set" with a few files.
