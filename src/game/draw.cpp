@@ -1,6 +1,7 @@
 // Drawing of the wells, the next-piece previews and the one-player status.
 #include "game/game.h"
 #include <cstddef>
+#include <cstring>
 #include "app/app.h"
 #include "bg/bg.h"
 #include "gfx/gfxlib.h"
@@ -38,6 +39,25 @@ void present(int x, int y, int w, int h) {
     if (clip_screen(&x, &y, &w, &h)) virt_cpyarea(x, y, w, h);
 }
 
+// Eight pixels at a time: GCC and Clang turn this into SSE2 on x86 and NEON on ARM.
+typedef uint16_t Pixels8 __attribute__((vector_size(16)));
+
+// A row of a transparent copy: pixels equal to key are left as they are.
+inline void row_put(uint16_t *d, const uint16_t *s, int n, uint16_t key) {
+    int c = 0;
+    const Pixels8 keys = {key, key, key, key, key, key, key, key};
+    for (; c + 8 <= n; c += 8) {
+        Pixels8 src, dst;
+        memcpy(&src, s + c, sizeof src);
+        memcpy(&dst, d + c, sizeof dst);
+        const Pixels8 hole = (Pixels8)(src == keys);
+        dst = (dst & hole) | (src & ~hole);
+        memcpy(d + c, &dst, sizeof dst);
+    }
+    for (; c < n; c++)
+        if (s[c] != key) d[c] = s[c];
+}
+
 // One block of the current set at (x, y), transparent pixels skipped. Offsets may push a block off
 // the well by up to a block; whatever would fall outside the virtual screen is left out.
 void block_put(int x, int y, int colour) {
@@ -51,13 +71,9 @@ void block_put(int x, int y, int colour) {
     if (x + c1 > scr_x_size) c1 = scr_x_size - x;
     if (y < 0) r0 = -y;
     if (y + r1 > scr_y_size) r1 = scr_y_size - y;
-    const uint16_t key = a.key;
-    for (int r = r0; r < r1; r++) {
-        const uint16_t *s = src + r * box_x_size;
-        uint16_t *d = vscr + (ptrdiff_t)(y + r) * scr_x_size + x;
-        for (int c = c0; c < c1; c++)
-            if (s[c] != key) d[c] = s[c];
-    }
+    if (c1 <= c0) return;
+    for (int r = r0; r < r1; r++)
+        row_put(vscr + (ptrdiff_t)(y + r) * scr_x_size + x + c0, src + r * box_x_size + c0, c1 - c0, a.key);
 }
 
 void background_draw(int left, int top) {
@@ -77,7 +93,14 @@ void background_draw(int left, int top) {
     for (int r = 0; r < h; r++) {
         const unsigned char *s = bground + (size_t)(y - top + r) * board_x_pix_size + (x - left);
         uint16_t *d = vscr + (size_t)(y + r) * scr_x_size + x;
-        for (int c = 0; c < w; c++) d[c] = shade[s[c]];
+        int c = 0;
+        for (; c + 4 <= w; c += 4) {
+            d[c] = shade[s[c]];
+            d[c + 1] = shade[s[c + 1]];
+            d[c + 2] = shade[s[c + 2]];
+            d[c + 3] = shade[s[c + 3]];
+        }
+        for (; c < w; c++) d[c] = shade[s[c]];
     }
 }
 

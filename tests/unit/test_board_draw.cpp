@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "support/draw_fixture.h"
 
 using tiny::BOX;
@@ -383,6 +384,34 @@ TEST_F(BoardDraw, BoxDraw) {
     box_draw(30, 10, 0);
     for (int y = 10; y < 14; y++)
         for (int x = 30; x < 34; x++) EXPECT_EQ(s.at(x, y), 0x1234);
+}
+
+// Blocks wider than eight pixels are copied eight pixels at a time: transparency holds in every lane.
+TEST_F(BoardDraw, WideBlocksKeepTheirTransparentPixels) {
+    const int bw = 19, bh = 3;
+    std::vector<uint16_t> px(bw * bh);
+    for (int i = 0; i < bw * bh; i++) px[i] = (i % 5 == 0 || i % 7 == 3) ? tiny::KEY : static_cast<uint16_t>(0x0200 + i);
+    float t = 1.0f;
+    BlockAnim wide{1, &t, px.data(), tiny::KEY};
+    piece = &wide;
+    setn = 0;
+    box_x_size = bw;
+    box_y_size = bh;
+    p_curframe[0] = 0;
+    std::fill(vscr, vscr + tiny::SCR_W * tiny::SCR_H, 0x1234);
+    box_draw(5, 10, 1);
+    box_draw(tiny::SCR_W - 11, 20, 1);  // cut at the right edge after eleven columns
+    for (int y = 0; y < bh; y++)
+        for (int x = 0; x < bw; x++) {
+            const uint16_t v = px[y * bw + x];
+            ASSERT_EQ(s.at(5 + x, 10 + y), v == tiny::KEY ? 0x1234 : v) << x << "," << y;
+            if (x < 11) {
+                ASSERT_EQ(s.at(tiny::SCR_W - 11 + x, 20 + y), v == tiny::KEY ? 0x1234 : v) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(s.at(4, 10), 0x1234);
+    EXPECT_EQ(s.at(5 + bw, 10), 0x1234);
+    EXPECT_EQ(s.at(0, 21), 0x1234);  // nothing wrapped round to the next row
 }
 
 class NextPiece : public BoardDraw {
