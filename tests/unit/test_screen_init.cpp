@@ -34,8 +34,34 @@ protected:
         strcpy(dataset, "tiny");
     }
     void TearDown() override {
+        release_screen();
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
+    }
+
+    // The program keeps what screen_init loads until it ends; a test that loads again lets go first.
+    static void drop(Bitmap &b) {
+        free(b.pixels);
+        b = Bitmap{-1, -1, nullptr, 0};
+    }
+    void release_screen() {
+        free(vscr);
+        free(bground);
+        free(mypal);
+        vscr = nullptr;
+        bground = nullptr;
+        mypal = nullptr;
+        for (Bitmap *b : {&bmp_menu, &bmp_pmenu, &bmp_game[0], &bmp_game[1], &bmp_intro}) drop(*b);
+        for (Font &f : font) drop(f.bmp);
+        if (piece) {
+            for (int i = 0; i < no_of_sets * 6; i++) {
+                free(piece[i].pixels);
+                free(piece[i].frame_times);
+            }
+            free(piece);
+            piece = nullptr;
+        }
+        for (ParticleFrame &f : pframes) drop(f.bmp);
     }
 
     // The layout that dataset.cfg of the tiny data set describes.
@@ -53,6 +79,7 @@ protected:
     }
     int load(const tinydata::Spec &spec = tinydata::Spec()) {
         EXPECT_TRUE(tinydata::write(root + "/tiny", spec));
+        release_screen();
         layout(spec);
         return screen_init();
     }
