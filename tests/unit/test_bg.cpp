@@ -517,7 +517,8 @@ TEST_F(Bg, SparkAtTheTopOfRandStaysInsideTheWell) {
     srand(kSeed);
     bg_update();
     for (size_t i = (size_t)W * H; i < guarded.size(); i++) ASSERT_EQ(guarded[i], 0x5A) << "past b0 at " << i;
-    EXPECT_EQ(rand(), rand_after(kSeed, 50)) << "one rand() per spark";
+    const int next = rand();
+    EXPECT_EQ(next, rand_after(kSeed, 50)) << "one rand() per spark";
     b0 = nullptr;
     bg_done();
 }
@@ -599,12 +600,14 @@ TEST_F(Bg, RandomNumbersDrawnPerSetUpAndStep) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
         srand(77);
         bg_init(c.level);
-        EXPECT_EQ(rand(), rand_after(77, c.at_init));
+        int next = rand();
+        EXPECT_EQ(next, rand_after(77, c.at_init));
         bg_done();
         srand(77);
         bg_init(c.level);
         for (int s = 0; s < 10; s++) bg_update();
-        EXPECT_EQ(rand(), rand_after(77, c.at_init + 10 * c.per_step));
+        next = rand();
+        EXPECT_EQ(next, rand_after(77, c.at_init + 10 * c.per_step));
         bg_done();
     }
 }
@@ -739,3 +742,4 @@ TEST_F(Wave, FadeTakesSixtyFourStepsFromThePeak) {
     }
     EXPECT_EQ(steps, 64);
 }
+
