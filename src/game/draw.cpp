@@ -9,10 +9,6 @@
 
 namespace {
 
-// Palette entry that shows background value b: the effects own entries 160..255, and the spark
-// fire's heat above 95 shows as the brightest of them.
-inline int bg_entry(unsigned b) { return 160 + (b > 95 ? 95 : static_cast<int>(b)); }
-
 // Cuts a rectangle down to the virtual screen; 0 when nothing of it is left.
 int clip_screen(int *x, int *y, int *w, int *h) {
     if (*x < 0) {
@@ -88,8 +84,8 @@ void background_draw(int left, int top) {
         return;
     }
     if (!bground) return;
-    uint16_t shade[256];
-    for (int v = 0; v < 256; v++) shade[v] = mypalx[bg_entry(v)];
+    uint16_t shade[256];  // the pixel of every byte value, so that each pixel costs one lookup
+    for (int v = 0; v < 256; v++) shade[v] = mypalx[bg_palette_index(static_cast<unsigned char>(v))];
     for (int r = 0; r < h; r++) {
         const unsigned char *s = bground + (size_t)(y - top + r) * board_x_pix_size + (x - left);
         uint16_t *d = vscr + (size_t)(y + r) * scr_x_size + x;
