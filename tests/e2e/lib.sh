@@ -157,8 +157,10 @@ gf_shot() {
 gf_diff() {
     local a="$1" b="$2" crop="${3:-}" n
     if [ -n "$crop" ]; then
-        n=$(compare -metric AE <(convert "$a" -crop "$crop" +repage png:-) <(convert "$b" -crop "$crop" +repage png:-) \
-            null: 2>&1)
+        # ImageMagick's policy refuses /dev/fd, so the crops go through files.
+        convert "$a" -crop "$crop" +repage "png:$GF_E2E_TMP/crop-a.png" || return 1
+        convert "$b" -crop "$crop" +repage "png:$GF_E2E_TMP/crop-b.png" || return 1
+        n=$(compare -metric AE "$GF_E2E_TMP/crop-a.png" "$GF_E2E_TMP/crop-b.png" null: 2>&1)
     else
         n=$(compare -metric AE "$a" "$b" null: 2>&1)
     fi

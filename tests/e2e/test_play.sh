@@ -10,7 +10,11 @@ gf_start_xvfb
 # The one-player well, from the data set description: box size, then board_left[2] and board_top[2].
 box_x=$(gf_cfg_value 3)
 box_y=$(gf_cfg_value 4)
-well="$((5 * box_x))x$((13 * box_y))+$(gf_cfg_value 7)+$(gf_cfg_value 10)"
+left=$(gf_cfg_value 7)
+top=$(gf_cfg_value 10)
+well="$((5 * box_x))x$((13 * box_y))+$left+$top"
+# The bottom cell of a column of the well.
+cell() { echo "${box_x}x${box_y}+$((left + $1 * box_x))+$((top + 12 * box_y))"; }
 gf_log "one-player well at $well"
 
 # The animated background off (so that a frozen game is a still picture) and the intro on.
@@ -44,6 +48,11 @@ gf_keyup Shift_R
 sleep 0.2
 gf_shot dropped
 gf_expect_differ "$(gf_shotfile game)" "$(gf_shotfile dropped)" "the piece moved and fell" "$well"
+# Without the drop key it would still be high up; moved left twice and right once, it lands in column 1.
+gf_expect_differ "$(gf_shotfile game)" "$(gf_shotfile dropped)" "the dropped piece lies in column 1" "$(cell 1)"
+for c in 0 2 3 4; do
+    gf_expect_same "$(gf_shotfile game)" "$(gf_shotfile dropped)" "nothing landed in column $c" "$(cell $c)"
+done
 
 gf_key p
 sleep 0.5
