@@ -1,4 +1,95 @@
-// The command line.
+// The command line: options that override the stored settings for this run.
+#include <climits>
+#include <cstdio>
+#include <cstring>
 #include "app/app.h"
+#include "game/game.h"
+#include "sound/sound.h"
+#include "util/global.h"
 
-int process_args(int, char **) { return 1; }
+namespace {
+constexpr size_t dataset_len_max = 32;
+}
+
+// A decimal integer at the start of the argument, as "%d" reads it.
+static int read_int(const char *s, int *v) { return sscanf(s, "%d", v) == 1; }
+
+// One option with a single value: store it, then test its range.
+static int int_option(const char *arg, int *var, int lo, int hi) {
+    int v;
+    if (!read_int(arg, &v)) return 0;
+    *var = v;
+    return v >= lo && v <= hi;
+}
+
+// The five keys of one player, in the command line's order: left, right, shift up, shift down, drop.
+static int key_option(char **vals, int first_pos, int p) {
+    int *keys[5] = {&key_left[p], &key_right[p], &key_shift_up[p], &key_shift_down[p], &key_drop[p]};
+    int good = 0;
+    for (int i = 0; i < 5; i++) good += read_int(vals[i], keys[i]);
+    if (good == 5) return 1;
+    fprintf(stderr, "Wrong keys for player 1 (param %d \"%s\")\n", first_pos + 4, vals[4]);  // one text serves both players
+    return 0;
+}
+
+int process_args(int argc, char **argv) {
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        int left = argc - 1 - i;  // arguments after this one
+        if (strncmp(a, "+data", 5) == 0) {
+            if (left < 1) return 0;
+            const char *name = argv[++i];
+            if (strlen(name) > dataset_len_max) {
+                fprintf(stderr, "dataset name too long\n");
+                return 0;
+            }
+            strcpy(dataset, name);
+        } else if (strcmp(a, "+a8") == 0) {
+            sound_cfg_8bit();
+        } else if (!strcmp(a, "+p") || !strcmp(a, "+d") || !strcmp(a, "+l") || !strcmp(a, "+b")) {
+            if (left < 1) {
+                fprintf(stderr, "missing value\n");
+                return 0;
+            }
+            const char *v = argv[++i];
+            switch (a[1]) {
+            case 'p':
+                if (!int_option(v, &players, 1, 2)) {
+                    fprintf(stderr, "Wrong # of players param %d '%s'\n", i, v);
+                    return 0;
+                }
+                immedstart = 1;
+                break;
+            case 'd':
+                if (!int_option(v, &piecetypes, 4, 6)) {
+                    fprintf(stderr, "Wrong difficulty #(must be %d-%d) param %d '%s'\n", 4, 6, i, v);
+                    return 0;
+                }
+                break;
+            case 'l':
+                if (!int_option(v, &startinglevel, 1, 10)) {
+                    fprintf(stderr, "Wrong startinglevel #(must be 1-10) param %d '%s'\n", i, v);
+                    return 0;
+                }
+                break;
+            default:  // the upper bound depends on the data set and is tested at start-up
+                if (!int_option(v, &setn, 0, INT_MAX)) {
+                    fprintf(stderr, "Wrong blockset #(must be >=0) param %d '%s'\n", i, v);
+                    return 0;
+                }
+                break;
+            }
+        } else if (!strcmp(a, "+k1") || !strcmp(a, "+k2")) {
+            if (left < 5) {
+                fprintf(stderr, "missing value\n");
+                return 0;
+            }
+            if (!key_option(argv + i + 1, i + 1, a[2] - '1')) return 0;
+            i += 5;
+        } else {
+            fprintf(stderr, "Wrong param #%d '%s'\n", i, a);
+            return 0;
+        }
+    }
+    return 1;
+}

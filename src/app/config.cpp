@@ -1,11 +1,219 @@
 // The run-control file and the configuration files.
+#include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include "app/app.h"
+#include "app/fsdir.h"
+#include "game/game.h"
+#include "gfx/gfxout.h"
+#include "util/global.h"
 
 char *sys_config_file, *usr_config_file, *topten_file;
 
-int rc_find_load(void) { return 0; }
-int rc_load(const char *) { return 0; }
-char *fget_rc_line(FILE *) { return nullptr; }
-int config_load(const char *) { return 0; }
-int config_save(const char *) { return 0; }
-int make_pdir(const char *) { return 0; }
+namespace {
+
+constexpr size_t home_len_max = 8192;
+constexpr size_t dataset_len_max = 32;
+constexpr const char *rc_local = "./glyphfall.rc";
+constexpr const char *rc_home = ".glyphfall/glyphfall.rc";
+
+// Closes the file on every way out of a scope.
+struct FileGuard {
+    FILE *f;
+    explicit FileGuard(FILE *file) : f(file) {}
+    ~FileGuard() {
+        if (f) fclose(f);
+    }
+    FileGuard(const FileGuard &) = delete;
+    FileGuard &operator=(const FileGuard &) = delete;
+};
+
+}  // namespace
+
+// dir + "/" + name, the slash only when dir does not already end with one.
+static char *path_join(const char *dir, const char *name) {
+    size_t dl = strlen(dir);
+    char *p = static_cast<char *>(malloc_verify(dl + 1 + strlen(name) + 1));
+    strcpy(p, dir);
+    if (dl == 0 || dir[dl - 1] != '/') strcat(p, "/");
+    strcat(p, name);
+    return p;
+}
+
+static void set_owned(char **slot, char *value) {
+    free(*slot);
+    *slot = value;
+}
+
+char *fget_rc_line(FILE *f) {
+    size_t size = 64, len = 0;
+    char *buf = static_cast<char *>(malloc_verify(size));
+    int c = fgetc(f);
+    if (c == '~') {
+        const char *home = getenv("HOME");
+        if (!home) {
+            fprintf(stderr, "error: HOME environment variable is not set.\n");
+            while (c != '\n' && c != EOF) c = fgetc(f);  // keep the following lines in place
+            free(buf);
+            return nullptr;
+        }
+        size_t hl = strlen(home);
+        while (hl + 1 > size) size *= 2;
+        buf = static_cast<char *>(realloc_verify(buf, size));
+        memcpy(buf, home, hl);
+        len = hl;
+        c = fgetc(f);
+    }
+    for (; c != '\n' && c != EOF; c = fgetc(f)) {
+        if (len + 2 > size) {
+            size *= 2;
+            buf = static_cast<char *>(realloc_verify(buf, size));
+        }
+        buf[len++] = static_cast<char>(c);
+    }
+    buf[len] = '\0';
+    return buf;
+}
+
+int rc_load(const char *path) {
+    FILE *f = fopen(path, "r");
+    if (!f) return 0;
+    FileGuard guard(f);
+    set_owned(&sys_config_file, fget_rc_line(f));
+    set_owned(&usr_config_file, fget_rc_line(f));
+    set_owned(&datadir, fget_rc_line(f));
+    set_owned(&topten_file, fget_rc_line(f));
+    char *name = fget_rc_line(f);
+    if (name) {
+        if (strlen(name) > dataset_len_max) {
+            fprintf(stderr, "rc_load(): dataset name too long\n");
+            free(name);
+            return 0;
+        }
+        strcpy(dataset, name);
+        free(name);
+    }
+    return datadir && topten_file;
+}
+
+int rc_find_load(void) {
+    if (rc_load(rc_local)) return 1;
+    const char *home = getenv("HOME");
+    if (home && strlen(home) > home_len_max) {
+        fprintf(stderr, "Length of HOME is not sane\n");
+        fprintf(stderr, "glyphfall: no run-control file: tried %s (HOME is too long)\n", rc_local);
+        return 0;
+    }
+    if (!home) {
+        fprintf(stderr, "glyphfall: no run-control file: tried %s (HOME is not set)\n", rc_local);
+        return 0;
+    }
+    char *path = path_join(home, rc_home);
+    int ok = rc_load(path);
+    if (!ok) fprintf(stderr, "glyphfall: no run-control file: tried %s and %s\n", rc_local, path);
+    free(path);
+    return ok;
+}
+
+static int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Reads the settings after the version line. A file cut short keeps the settings it did not
+// reach; values a hand edit may have broken are brought back into the ranges the game uses.
+static void config_read_settings(FILE *f) {
+    int v;
+    if (fscanf(f, "%d", &v) != 1) return;
+    piecetypes = clamp(v, 4, 6);
+    if (fscanf(f, "%d", &v) != 1) return;
+    startinglevel = clamp(v, 1, 10);
+    if (fscanf(f, "%d", &v) != 1) return;
+    setn = v < 0 ? 0 : v;  // the upper bound depends on the data set, checked at start-up
+    if (fscanf(f, "%d", &v) != 1) return;
+    dbackground = v != 0;
+    if (fscanf(f, "%d", &v) != 1) return;
+    showintro = v != 0;
+    for (int p = 0; p < 2; p++) {
+        int *keys[5] = {&key_left[p], &key_right[p], &key_drop[p], &key_shift_up[p], &key_shift_down[p]};
+        for (int *k : keys) {
+            if (fscanf(f, "%d", &v) != 1) return;
+            *k = v;
+        }
+    }
+    if (fscanf(f, "%d", &v) != 1) return;
+    gfx_set_fullscreen(v);
+    if (fscanf(f, "%d", &v) != 1) return;
+    gfx_set_doublesize(v);
+}
+
+int config_load(const char *path) {
+    if (!path) return 0;
+    FILE *f = fopen(path, "r");
+    if (!f) return 0;
+    FileGuard guard(f);
+    int v0, v1, v2;
+    if (fscanf(f, "%d %d %d", &v0, &v1, &v2) != 3 || v0 != 0 || v1 != 2 || v2 != 1) return 0;
+    config_read_settings(f);
+    return 1;
+}
+
+// Opens a new temporary file beside path for writing; its name goes to tmp (freed by the caller).
+static FILE *temp_beside(const char *path, char **tmp) {
+    *tmp = static_cast<char *>(malloc_verify(strlen(path) + sizeof(".tmp-XXXXXX")));
+    strcpy(*tmp, path);
+    strcat(*tmp, ".tmp-XXXXXX");
+    int fd = mkstemp(*tmp);
+    if (fd < 0) return nullptr;
+    fs_default_mode(fd);
+    FILE *f = fdopen(fd, "w");
+    if (!f) {
+        close(fd);
+        unlink(*tmp);
+    }
+    return f;
+}
+
+static int config_write(FILE *f) {
+    fprintf(f, "0 2 1\n%d\n%d\n%d\n%d\n%d\n", piecetypes, startinglevel, setn, dbackground, showintro);
+    for (int p = 0; p < 2; p++)
+        fprintf(f, "%d %d %d %d %d\n", key_left[p], key_right[p], key_drop[p], key_shift_up[p],
+                key_shift_down[p]);
+    fprintf(f, "%d %d\n", gfx_get_fullscreen(), gfx_get_doublesize());
+    return fflush(f) == 0 && !ferror(f) && fsync(fileno(f)) == 0;  // on the card before the rename
+}
+
+// The new contents go to a temporary file that replaces the old one only once it is complete.
+int config_save(const char *path) {
+    if (!path) return 0;
+    char *tmp = nullptr;
+    FILE *f = temp_beside(path, &tmp);
+    if (!f && errno == ENOENT) {
+        free(tmp);
+        if (!make_pdir(path)) return 0;
+        f = temp_beside(path, &tmp);
+    }
+    if (!f) {
+        free(tmp);
+        return 0;
+    }
+    int ok = config_write(f);
+    if (fclose(f) != 0) ok = 0;
+    if (ok && rename(tmp, path) != 0) ok = 0;
+    if (!ok) unlink(tmp);
+    free(tmp);
+    return ok;
+}
+
+int make_pdir(const char *path) {
+    printf("make_pdir('%s');\n", path);
+    const char *slash = strrchr(path, '/');
+    if (!slash || slash == path) return 0;
+    size_t n = static_cast<size_t>(slash - path);
+    char *dir = static_cast<char *>(malloc_verify(n + 1));
+    memcpy(dir, path, n);
+    dir[n] = '\0';
+    printf("try mkdir('%s')\n", dir);
+    int ok = 1;
+    if (fs_mkdir(dir) == ENOENT) ok = make_pdir(dir) && fs_mkdir(dir) == 0;
+    free(dir);
+    return ok;
+}

@@ -63,6 +63,7 @@ void level_speeds_set(int lvl);  // piece_spd and piece_spd_drop for a level
 void piece_new(Player *p);
 int piece_fits(Player *p, int x, int y);
 int randint(int lo, int span);
+int randint_scale(int r, int lo, int span);  // randint's arithmetic for one rand() value r (span >= 0)
 int board_slot(const Player *p);  // layout slot of a player's board
 
 // The turn machine and what it calls.

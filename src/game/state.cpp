@@ -1,5 +1,10 @@
-// Player records, game-wide state, game set-up and new pieces.
+// Player records, game-wide state, game set-up, new pieces and the game's random numbers.
+#include <cstdlib>
+#include <cstring>
+#include "bg/bg.h"
 #include "game/game.h"
+#include "util/global.h"
+#include "util/timer.h"
 
 Player player[2];
 int board_x_size = 5, board_y_size = 13, board_x_center = 2;
@@ -13,16 +18,96 @@ int paused, gameover, endgame, pausemenu, turndone;
 int p_curframe[6];
 float p_timeleft[6];
 
-int game_init(void) { return 1; }
-void level_speeds_set(int) {}
-void piece_new(Player *) {}
-int piece_fits(Player *, int, int) { return 0; }
-int randint(int lo, int) { return lo; }
+// Whole seconds a piece takes to fall the height of the well. From level 29 on the rule's
+// quotient is 0; those levels keep level 28's one second, so a piece still never falls a
+// whole row in one turn, not even with the drop key.
+static int level_fall_seconds(int lvl) {
+    int t = 30 / (lvl + 2);
+    return t < 1 ? 1 : t;
+}
+
+void level_speeds_set(int lvl) {
+    int t = level_fall_seconds(lvl);
+    piece_spd = static_cast<float>(board_y_pix_size) * (1.0f / (static_cast<float>(t) * framerate));
+    piece_spd_drop = static_cast<float>(board_y_pix_size) * (1.0f / framerate) * 1.25f;
+    if (piece_spd > piece_spd_drop) piece_spd_drop = piece_spd;
+}
+
+static void player_reset(Player *p, int n) {
+    size_t cells = static_cast<size_t>(board_x_size) * (board_y_size + 5);
+    size_t used = static_cast<size_t>(board_x_size) * (board_y_size + 3);
+    p->num = n;
+    p->score = 0;
+    p->board = static_cast<unsigned char *>(malloc_verify(cells));
+    p->marks = static_cast<unsigned char *>(malloc_verify(cells));
+    memset(p->board, 0, used);
+    memset(p->marks, 0, used);
+    p->drop = 0;
+    p->blow_delay = -1;
+    p->fall_yoff = -1;
+    p->rise_yoff = -1;
+    p->state = 0;
+    p->fall_yacc = 0;
+    p->rise_yacc = 0;
+    p->rises = 0;
+    p->runs[0] = p->runs[1] = p->runs[2] = 0;
+    p->chain = -1;
+    p->dead = 0;
+    p->death_row = board_y_size - 1;
+    p->death_timer = gboomdelay;
+    p->particles = nullptr;
+}
+
+int game_init(void) {
+    gboomdelay = 0.1f;
+    level = startinglevel;
+    paused = 0;
+    for (int i = 0; i < 3; i++) board_bottom[i] = board_top[i] + box_y_size * (board_y_size - 1);
+    board_x_pix_size = board_x_size * box_x_size;
+    board_y_pix_size = board_y_size * box_y_size;
+    float v = static_cast<float>(board_y_pix_size) / framerate;
+    fall_spd = rise_spd = 0.5f * v;
+    dispframenum = 0;
+    blocksleft = startinglevel * 5 + 35;
+    level_speeds_set(level);
+    lnumframes = static_cast<int>(framerate * 3);
+    bgnumframes = static_cast<int>(framerate + framerate);
+    player[1].dead = 0;
+    for (int n = 0; n < players; n++) player_reset(&player[n], n);
+    for (int n = 0; n < players; n++) {
+        piece_new(&player[n]);  // only fills next; the falling piece it sets is replaced at once
+        piece_new(&player[n]);
+    }
+    bg_init(level);
+    time_init();
+    return 1;
+}
+
+void piece_new(Player *p) {
+    for (int k = 0; k < 3; k++) {
+        p->blocks[k] = p->next[k];
+        p->next[k] = static_cast<unsigned char>(randint(1, piecetypes));
+    }
+    p->piece_y = board_y_size - 1;
+    p->piece_yoff = box_y_size;
+    p->piece_x = board_x_center;
+    p->piece_yacc = 0;
+    if (!piece_fits(p, p->piece_x, p->piece_y)) p->dead = 1;
+    if (!gameover) piece_drawnext(p, 1);
+}
+
+int piece_fits(Player *p, int x, int y) {
+    if (y < 0 || y + 2 >= board_y_size + 5 || x < 0 || x >= board_x_size) return 0;
+    const unsigned char *cell = p->board + y * board_x_size + x;
+    return !cell[0] && !cell[board_x_size] && !cell[2 * board_x_size];
+}
+
+// lo + floor(r * span / 2^31), exact in 64 bits: single precision would round the largest
+// rand() values up to 2^31 and give lo + span itself.
+int randint_scale(int r, int lo, int span) {
+    return lo + static_cast<int>((static_cast<int64_t>(r) * span) >> 31);
+}
+
+int randint(int lo, int span) { return randint_scale(rand(), lo, span); }
+
 int board_slot(const Player *p) { return players == 1 ? 2 : p->num; }
-void player_update(Player *) {}
-int player_checkexplosions(Player *) { return 0; }
-void player_blow(Player *) {}
-void player_updateparticles(Player *) {}
-void particle_pair_spawn(Player *, int, int) {}
-void particles_free(Player *) {}
-void player_rise(Player *) {}

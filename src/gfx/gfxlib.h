@@ -19,6 +19,9 @@ void v_drawbmp(int x, int y, uint16_t key, int width, int height, const uint16_t
 void v_copyarea(const uint16_t *src, uint16_t *dst, int src_row, int dst_row, int sx, int sy,
                 int width, int height, int dx, int dy);
 void v_drawscrarea(const uint16_t *image, int x, int y, int width, int height);
+// v_copyarea between images of known size: the rectangle is cut to both images.
+void v_copyarea_cut(const uint16_t *src, int src_w, int src_h, uint16_t *dst, int dst_w, int dst_h,
+                    int sx, int sy, int width, int height, int dx, int dy);
 void virt_cpy(void);
 void virt_cpyarea(int x, int y, int width, int height);
 
@@ -44,3 +47,6 @@ void v_printf(int x, int y, int n, const char *format, ...) __attribute__((forma
 int pcx_load(Bitmap *b, const char *name);
 void pcx_save(int width, int height, const uint16_t *pixels, const unsigned char *pal, const char *path);
 unsigned char *pal_load(const char *name);
+// Run-length encodes one line of a screenshot plane into out (room for 2 * n bytes); returns
+// the number of bytes written.
+int pcx_rle_line(const unsigned char *line, int n, unsigned char *out);

@@ -18,3 +18,8 @@ void gfx_virt_cpy(const uint16_t *v);
 void gfx_virt_cpyarea(const uint16_t *v, int x, int y, int width, int height);
 void screen_lock(void);
 void screen_unlock(void);
+
+// For tests and tools: the display surface (nullptr when there is none) and the rectangle
+// handed to SDL_UpdateRect by the last copy.
+SDL_Surface *gfx_surface(void);
+SDL_Rect gfx_last_update(void);

@@ -8,13 +8,106 @@ char dataset[100] = "gf320";
 int fload_len;
 int file_error;
 
-void *malloc_verify(size_t size) { return malloc(size); }
-void *calloc_verify(size_t count, size_t size) { return calloc(count, size); }
-void *realloc_verify(void *old, size_t size) { return realloc(old, size); }
-void cat_with_slash(char *dst, const char *src) { strcat(dst, "/"); strcat(dst, src); }
-FILE *file_open(const char *, const char *) { return nullptr; }
-unsigned char *file_load(const char *) { return nullptr; }
-int fget_u8(FILE *) { return 0; }
-int fget_u16l(FILE *) { return 0; }
-void fput_u8(FILE *, int) {}
-void fput_u16l(FILE *, int) {}
+static constexpr size_t path_limit = 8192;
+
+[[noreturn]] static void out_of_memory(void) {
+    fputs("glyphfall: malloc failed!\n", stderr);
+    exit(1);
+}
+
+// A zero-byte request asks for one byte, so a null answer always means exhaustion.
+void *malloc_verify(size_t size) {
+    void *p = malloc(size ? size : 1);
+    if (!p) out_of_memory();
+    return p;
+}
+
+void *calloc_verify(size_t count, size_t size) {
+    void *p = calloc(count ? count : 1, size ? size : 1);
+    if (!p) out_of_memory();
+    return p;
+}
+
+void *realloc_verify(void *old, size_t size) {
+    void *p = realloc(old, size ? size : 1);  // realloc(p, 0) would free p and may answer null
+    if (!p) out_of_memory();
+    return p;
+}
+
+// An empty destination gets no slash: the source then stays a relative name.
+void cat_with_slash(char *dst, const char *src) {
+    size_t n = strlen(dst);
+    if (n > 0 && dst[n - 1] != '/') strcat(dst, "/");
+    strcat(dst, src);
+}
+
+// datadir/dataset/name, or dies when the three together are implausibly long.
+static char *dataset_path(const char *name) {
+    const char *dir = datadir ? datadir : "";
+    size_t total = strlen(name) + strlen(dir) + strlen(dataset) + 3;
+    if (total > path_limit) {
+        fputs("file_open(): path length is not sane\n", stderr);
+        exit(1);
+    }
+    char *path = static_cast<char *>(malloc_verify(total));
+    strcpy(path, dir);
+    cat_with_slash(path, dataset);
+    cat_with_slash(path, name);
+    return path;
+}
+
+FILE *file_open(const char *name, const char *mode) {
+    char *path = dataset_path(name);
+    FILE *f = fopen(path, mode);
+    free(path);
+    return f;
+}
+
+unsigned char *file_load(const char *name) {
+    char *path = dataset_path(name);
+    FILE *f = fopen(path, "rb");
+    if (!f) {
+        fprintf(stderr, "glyphfall/file_load: file %s not found\n", path);
+        free(path);
+        return nullptr;
+    }
+    long len = -1;
+    if (fseek(f, 0, SEEK_END) != 0 || (len = ftell(f)) < 0 || fseek(f, 0, SEEK_SET) != 0) {
+        perror("glyphfall/file_load");
+        fclose(f);
+        free(path);
+        return nullptr;
+    }
+    unsigned char *buf = static_cast<unsigned char *>(malloc_verify(len > 0 ? len : 1));
+    size_t got = fread(buf, 1, len, f);
+    (void)got;  // a short read leaves the tail of the buffer as it was allocated
+    fload_len = static_cast<int>(len);
+    fclose(f);
+    free(path);
+    return buf;
+}
+
+// A failed read counts as a zero byte.
+int fget_u8(FILE *f) {
+    int c = getc(f);
+    if (c == EOF) {
+        file_error |= 1;
+        return 0;
+    }
+    return c;
+}
+
+int fget_u16l(FILE *f) {
+    int lo = fget_u8(f);
+    int hi = fget_u8(f);
+    return lo | hi << 8;
+}
+
+void fput_u8(FILE *f, int value) {
+    if (putc(value & 0xff, f) == EOF) file_error |= 1;
+}
+
+void fput_u16l(FILE *f, int value) {
+    fput_u8(f, value);
+    fput_u8(f, value >> 8);
+}

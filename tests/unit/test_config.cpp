@@ -1,0 +1,418 @@
+// Run-control and configuration files: reading, the "~" rule, saving and directory creation.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "app_with_gtest.h"
+#include "game/game.h"
+#include "gfx/gfxout.h"
+#include "support/test_home.h"
+#include "util/global.h"
+
+namespace {
+
+void write_file(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+std::vector<std::string> dir_entries(const std::string &dir) {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    return names;
+}
+
+bool make_dir(const std::string &path) { return std::filesystem::create_directory(path); }
+
+// Every setting the configuration file holds, for comparing whole states.
+struct Settings {
+    int piecetypes, startinglevel, setn, dbackground, showintro;
+    int keys[2][5];
+    bool operator==(const Settings &o) const { return memcmp(this, &o, sizeof o) == 0; }
+};
+
+Settings current() {
+    Settings s{piecetypes, startinglevel, setn, dbackground, showintro, {}};
+    for (int p = 0; p < 2; p++) {
+        int k[5] = {key_left[p], key_right[p], key_drop[p], key_shift_up[p], key_shift_down[p]};
+        memcpy(s.keys[p], k, sizeof k);
+    }
+    return s;
+}
+
+void set_defaults() {
+    piecetypes = 5;
+    startinglevel = 1;
+    setn = 0;
+    dbackground = 1;
+    showintro = 0;
+    const int k[2][5] = {{276, 275, 303, 273, 274}, {97, 100, 113, 119, 115}};
+    for (int p = 0; p < 2; p++) {
+        key_left[p] = k[p][0];
+        key_right[p] = k[p][1];
+        key_drop[p] = k[p][2];
+        key_shift_up[p] = k[p][3];
+        key_shift_down[p] = k[p][4];
+    }
+    gfx_set_fullscreen(0);
+    gfx_set_doublesize(0);
+}
+
+void free_rc() {
+    for (char **p : {&sys_config_file, &usr_config_file, &datadir, &topten_file}) {
+        free(*p);
+        *p = nullptr;
+    }
+}
+
+// Runs each test inside the temporary HOME, with the settings at their defaults.
+class ConfigTest : public testing::Test {
+protected:
+    std::string home, old_cwd;
+    void SetUp() override {
+        home = test_home();
+        char buf[4096];
+        old_cwd = getcwd(buf, sizeof buf) ? buf : ".";
+        ASSERT_EQ(chdir(home.c_str()), 0);
+        free_rc();
+        strcpy(dataset, "gf320");
+        set_defaults();
+    }
+    void TearDown() override {
+        free_rc();
+        EXPECT_EQ(chdir(old_cwd.c_str()), 0);
+    }
+    // The lines fget_rc_line reads from a file holding text, up to and including the first empty one.
+    std::vector<std::string> rc_lines(const std::string &text, int count) {
+        std::string path = home + "/lines";
+        write_file(path, text);
+        FILE *f = fopen(path.c_str(), "r");
+        std::vector<std::string> out;
+        for (int i = 0; i < count; i++) {
+            char *l = fget_rc_line(f);
+            out.push_back(l ? l : "<none>");
+            free(l);
+        }
+        fclose(f);
+        return out;
+    }
+};
+
+// fget_rc_line
+
+TEST_F(ConfigTest, RcLinesExpandLeadingTildeOnly) {
+    setenv("HOME", "/home/u", 1);
+    std::string long_line(300, 'x');  // several doublings of the 64-byte buffer
+    std::string sixty_three(63, 'y');  // exactly fills the first buffer with its terminator
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"~/games\na~b\n~\n", {"/home/u/games", "a~b", "/home/u", ""}},
+        {" ~/x\n~~\n", {" ~/x", "/home/u~", ""}},
+        {long_line + "\nz", {long_line, "z", ""}},
+        {sixty_three + "\n" + sixty_three + "y\n", {sixty_three, sixty_three + "y", ""}},
+        {"a\r\n\n", {"a\r", "", ""}},  // nothing is trimmed
+        {"", {"", ""}},                // lines past the end read as empty
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(rc_lines(c.text, static_cast<int>(c.lines.size())), c.lines) << c.text;
+}
+
+TEST_F(ConfigTest, RcLineTildeWithLongHomeGrowsBuffer) {
+    std::string h = "/" + std::string(5000, 'h');
+    setenv("HOME", h.c_str(), 1);
+    EXPECT_EQ(rc_lines("~/rest\nnext\n", 2), (std::vector<std::string>{h + "/rest", "next"}));
+}
+
+TEST_F(ConfigTest, RcLineTildeWithoutHomeFailsAndKeepsLaterLinesInPlace) {
+    unsetenv("HOME");
+    testing::internal::CaptureStderr();
+    auto lines = rc_lines("~/games\nplain\n", 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: HOME environment variable is not set.\n");
+    EXPECT_EQ(lines, (std::vector<std::string>{"<none>", "plain"}));
+}
+
+// rc_load and rc_find_load
+
+TEST_F(ConfigTest, RcLoadSetsTheFivePaths) {
+    write_file("rc", "/etc/gf.cfg\n~/.gf/gf.cfg\n/data\n~/.gf/scores\nmyset\n");
+    ASSERT_EQ(rc_load("rc"), 1);
+    EXPECT_STREQ(sys_config_file, "/etc/gf.cfg");
+    EXPECT_EQ(std::string(usr_config_file), home + "/.gf/gf.cfg");
+    EXPECT_STREQ(datadir, "/data");
+    EXPECT_EQ(std::string(topten_file), home + "/.gf/scores");
+    EXPECT_STREQ(dataset, "myset");
+}
+
+TEST_F(ConfigTest, RcLoadDataSetNameLengths) {
+    struct Case {
+        std::string tail;  // what follows the fourth line
+        int result;
+        const char *dataset, *err;
+    } cases[] = {
+        {"", 1, "", ""},  // four lines: empty name, files straight in the data directory
+        {std::string(32, 'n') + "\n", 1, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn", ""},
+        {std::string(33, 'n') + "\n", 0, "gf320", "rc_load(): dataset name too long\n"},
+        {"set\nextra lines are ignored\n", 1, "set", ""},
+    };
+    for (const Case &c : cases) {
+        strcpy(dataset, "gf320");
+        write_file("rc", "a\nb\nc\nd\n" + c.tail);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(rc_load("rc"), c.result) << c.tail;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+        EXPECT_STREQ(dataset, c.dataset);
+    }
+}
+
+TEST_F(ConfigTest, RcLoadNeedsDataDirAndScoreFile) {
+    EXPECT_EQ(rc_load("no-such-file"), 0);
+    write_file("rc", "a\nb\n");  // the missing lines read as empty, which counts as read
+    EXPECT_EQ(rc_load("rc"), 1);
+    EXPECT_STREQ(datadir, "");
+
+    write_file("rc", "a\nb\n~/data\nd\n");
+    unsetenv("HOME");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rc_load("rc"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: HOME environment variable is not set.\n");
+    EXPECT_EQ(datadir, nullptr);
+    EXPECT_STREQ(topten_file, "d");
+}
+
+TEST_F(ConfigTest, RcFindLoadPrefersWorkingDirectory) {
+    ASSERT_TRUE(make_dir(home + "/.glyphfall"));
+    write_file(home + "/.glyphfall/glyphfall.rc", "s\nu\nhome-data\nt\n");
+    ASSERT_EQ(rc_find_load(), 1);
+    EXPECT_STREQ(datadir, "home-data");
+
+    write_file("glyphfall.rc", "s\nu\nlocal-data\nt\n");
+    ASSERT_EQ(rc_find_load(), 1);
+    EXPECT_STREQ(datadir, "local-data");
+}
+
+TEST_F(ConfigTest, RcFindLoadWithTrailingSlashInHome) {
+    ASSERT_TRUE(make_dir(home + "/.glyphfall"));
+    write_file(home + "/.glyphfall/glyphfall.rc", "s\nu\nd\nt\n");
+    setenv("HOME", (home + "/").c_str(), 1);
+    EXPECT_EQ(rc_find_load(), 1);
+}
+
+TEST_F(ConfigTest, RcFindLoadFailuresSayWhatWasTried) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rc_find_load(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glyphfall: no run-control file: tried ./glyphfall.rc and " + home + "/.glyphfall/glyphfall.rc\n");
+
+    unsetenv("HOME");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rc_find_load(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glyphfall: no run-control file: tried ./glyphfall.rc (HOME is not set)\n");
+
+    std::string huge(8193, 'h');
+    setenv("HOME", huge.c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rc_find_load(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Length of HOME is not sane\nglyphfall: no run-control file: tried ./glyphfall.rc (HOME is too long)\n");
+}
+
+TEST_F(ConfigTest, RcFindLoadAcceptsHomeOfExactly8192) {
+    // A HOME at the limit is used (and simply has no run-control file in it).
+    std::string h = "/" + std::string(8191, 'h');
+    setenv("HOME", h.c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rc_find_load(), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("not sane"), std::string::npos);
+    EXPECT_NE(err.find(h + "/.glyphfall/glyphfall.rc"), std::string::npos);
+}
+
+// config_load
+
+TEST_F(ConfigTest, ConfigLoadOneLineEqualsNineLines) {
+    const char *nine = "0 2 1\n6\n3\n2\n0\n1\n1 2 3 4 5\n6 7 8 9 10\n0 0\n";
+    const char *one = " 0\t2 1 6 3 2 0 1 1 2 3 4 5 6 7 8 9 10 0 0";
+    write_file("nine", nine);
+    write_file("one", one);
+    ASSERT_EQ(config_load("nine"), 1);
+    Settings from_nine = current();
+    set_defaults();
+    ASSERT_EQ(config_load("one"), 1);
+    EXPECT_TRUE(current() == from_nine);
+    EXPECT_EQ(piecetypes, 6);
+    EXPECT_EQ(startinglevel, 3);
+    EXPECT_EQ(setn, 2);
+    EXPECT_EQ(dbackground, 0);
+    EXPECT_EQ(showintro, 1);
+    // file order left, right, drop, shift up, shift down
+    EXPECT_EQ(key_left[0], 1);
+    EXPECT_EQ(key_drop[0], 3);
+    EXPECT_EQ(key_shift_down[0], 5);
+    EXPECT_EQ(key_right[1], 7);
+    EXPECT_EQ(key_shift_up[1], 9);
+}
+
+TEST_F(ConfigTest, ConfigLoadRefusesOtherFilesWhole) {
+    const char *bad[] = {"0 2 0 6 3 2 0 1", "0 2", "", "zero 2 1 6", "1 2 1 6", "0 3 1 6"};
+    for (const char *text : bad) {
+        write_file("cfg", text);
+        EXPECT_EQ(config_load("cfg"), 0) << text;
+        EXPECT_TRUE((current() == Settings{5, 1, 0, 1, 0, {{276, 275, 303, 273, 274}, {97, 100, 113, 119, 115}}}))
+            << text;
+    }
+    EXPECT_EQ(config_load("missing"), 0);
+    EXPECT_EQ(config_load(nullptr), 0);
+}
+
+TEST_F(ConfigTest, ConfigLoadCutShortKeepsTheRest) {
+    write_file("cfg", "0 2 1\n6\n3\n");
+    ASSERT_EQ(config_load("cfg"), 1);
+    EXPECT_TRUE(current() == (Settings{6, 3, 0, 1, 0, {{276, 275, 303, 273, 274}, {97, 100, 113, 119, 115}}}));
+
+    write_file("cfg", "0 2 1 4 2 1 0 1 10 11 12 x 14");  // stops at the first thing that is not a number
+    ASSERT_EQ(config_load("cfg"), 1);
+    EXPECT_TRUE(current() == (Settings{4, 2, 1, 0, 1, {{10, 11, 12, 273, 274}, {97, 100, 113, 119, 115}}}));
+}
+
+TEST_F(ConfigTest, ConfigLoadBringsValuesIntoRange) {
+    struct Case {
+        const char *text;
+        int piecetypes, startinglevel, setn, dbackground, showintro;
+    } cases[] = {
+        {"0 2 1 3 0 -1 7 -2", 4, 1, 0, 1, 1},
+        {"0 2 1 7 11 99 0 0", 6, 10, 99, 0, 0},  // a set beyond the data set is start-up's to refuse
+        {"0 2 1 -5 -2147483648 -2147483648 1 1", 4, 1, 0, 1, 1},
+        {"0 2 1 4 10 0 1 0", 4, 10, 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        write_file("cfg", c.text);
+        ASSERT_EQ(config_load("cfg"), 1) << c.text;
+        EXPECT_EQ(piecetypes, c.piecetypes) << c.text;
+        EXPECT_EQ(startinglevel, c.startinglevel) << c.text;
+        EXPECT_EQ(setn, c.setn) << c.text;
+        EXPECT_EQ(dbackground, c.dbackground) << c.text;
+        EXPECT_EQ(showintro, c.showintro) << c.text;
+    }
+}
+
+TEST_F(ConfigTest, ConfigLoadHandsTheSwitchesToTheDisplay) {
+    write_file("cfg", "0 2 1 5 1 0 1 0 1 2 3 4 5 6 7 8 9 10 1 1");
+    ASSERT_EQ(config_load("cfg"), 1);
+    EXPECT_EQ(gfx_get_fullscreen(), 1);
+    EXPECT_EQ(gfx_get_doublesize(), 1);
+    write_file("cfg", "0 2 1 5 1 0 1 0 1 2 3 4 5 6 7 8 9 10 0");  // the double-size switch missing
+    ASSERT_EQ(config_load("cfg"), 1);
+    EXPECT_EQ(gfx_get_fullscreen(), 0);
+    EXPECT_EQ(gfx_get_doublesize(), 1);
+}
+
+// config_save and make_pdir
+
+TEST_F(ConfigTest, ConfigSaveWritesTheNineLinesOfTheDefaults) {
+    ASSERT_EQ(config_save("out.cfg"), 1);
+    EXPECT_EQ(read_file("out.cfg"), "0 2 1\n5\n1\n0\n1\n0\n276 275 303 273 274\n97 100 113 119 115\n0 0\n");
+}
+
+TEST_F(ConfigTest, ConfigSaveRoundTrip) {
+    piecetypes = 6;
+    startinglevel = 9;
+    setn = 3;
+    dbackground = 0;
+    showintro = 1;
+    key_left[0] = 1, key_right[0] = 2, key_drop[0] = 3, key_shift_up[0] = 4, key_shift_down[0] = 5;
+    key_left[1] = 306, key_right[1] = 0, key_drop[1] = 322, key_shift_up[1] = 13, key_shift_down[1] = 32;
+    gfx_set_fullscreen(1);
+    Settings saved = current();
+    write_file("out.cfg", "old contents");
+    ASSERT_EQ(config_save("out.cfg"), 1);
+    EXPECT_EQ(read_file("out.cfg"), "0 2 1\n6\n9\n3\n0\n1\n1 2 3 4 5\n306 0 322 13 32\n1 0\n");
+    set_defaults();
+    ASSERT_EQ(config_load("out.cfg"), 1);
+    EXPECT_TRUE(current() == saved);
+    EXPECT_EQ(gfx_get_fullscreen(), 1);
+    EXPECT_EQ(dir_entries(home), (std::vector<std::string>{"out.cfg"}));  // no temporary file left
+}
+
+TEST_F(ConfigTest, ConfigSaveCreatesMissingDirectories) {
+    std::string path = home + "/a/b/c.cfg";
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(config_save(path.c_str()), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "make_pdir('" + path + "');\ntry mkdir('" + home +
+                                                          "/a/b')\nmake_pdir('" + home + "/a/b');\ntry mkdir('" +
+                                                          home + "/a')\n");
+    EXPECT_EQ(read_file(path), "0 2 1\n5\n1\n0\n1\n0\n276 275 303 273 274\n97 100 113 119 115\n0 0\n");
+
+    testing::internal::CaptureStdout();  // the directories are there now: nothing to say
+    ASSERT_EQ(config_save(path.c_str()), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(ConfigTest, MakePdirWithoutDirectoryPart) {
+    struct Case {
+        const char *path;
+        int result;
+        const char *out;
+    } cases[] = {
+        {"plain.cfg", 0, "make_pdir('plain.cfg');\n"},
+        {"/top.cfg", 0, "make_pdir('/top.cfg');\n"},
+        {"rel/x.cfg", 1, "make_pdir('rel/x.cfg');\ntry mkdir('rel')\n"},
+        {"rel/x.cfg", 1, "make_pdir('rel/x.cfg');\ntry mkdir('rel')\n"},  // already there
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(make_pdir(c.path), c.result) << c.path;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
+    }
+    EXPECT_TRUE(exists("rel"));
+}
+
+TEST_F(ConfigTest, ConfigSaveFailuresKeepTheOldFile) {
+    write_file("file", "not a directory");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(config_save("file/x.cfg"), 0);  // not a missing directory: no creation tried
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(config_save(nullptr), 0);
+
+    ASSERT_TRUE(make_dir("adir"));
+    EXPECT_EQ(config_save("adir"), 0);  // a directory cannot be replaced by the file
+    EXPECT_EQ(dir_entries(home + "/adir").size(), 0u);
+}
+
+TEST_F(ConfigTest, ConfigSaveThatCannotWriteLeavesTheOldFileIntact) {
+    const std::string old = "0 2 1\n4\n2\n0\n1\n0\n1 2 3 4 5\n6 7 8 9 10\n0 0\n";
+    write_file("user.cfg", old);
+    // Let no file grow past 20 bytes, as a full disk would.
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int result = config_save("user.cfg");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(read_file("user.cfg"), old);
+    EXPECT_EQ(dir_entries(home), (std::vector<std::string>{"user.cfg"}));
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// The SDL display on the dummy video driver: start-up, the settings, the copies and the palette.
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include "gfx_test_util.h"
+
+namespace {
+
+constexpr int W = 40, H = 30;
+constexpr uint16_t BG = 0x7777;
+
+std::vector<uint16_t> pattern() {
+    std::vector<uint16_t> v((size_t)W * H);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+            v[(size_t)y * W + x] = (uint16_t)(0x1000 + y * 64 + x);
+    return v;
+}
+
+uint16_t display_at(int x, int y) {
+    SDL_Surface *s = gfx_surface();
+    return static_cast<const uint16_t *>(s->pixels)[(size_t)y * (s->pitch / 2) + x];
+}
+
+void fill_display(uint16_t v) {
+    SDL_Surface *s = gfx_surface();
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++)
+            static_cast<uint16_t *>(s->pixels)[(size_t)y * (s->pitch / 2) + x] = v;
+}
+
+class Display : public testing::Test {
+  protected:
+    void SetUp() override {
+        scr_x_size = W;
+        scr_y_size = H;
+        ASSERT_EQ(gfx_set_fullscreen(0), 1);
+        ASSERT_EQ(gfx_set_doublesize(0), 1);
+    }
+    void TearDown() override {
+        gfx_deinit();
+        SDL_Quit();
+        gfx_set_fullscreen(0);
+        gfx_set_doublesize(0);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+};
+
+TEST_F(Display, InitSetsA16BitModeOfTheScreenSize) {
+    scr_bytes_pp = 0;
+    ASSERT_EQ(gfx_init(), 1);
+    SDL_Surface *s = gfx_surface();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, W);
+    EXPECT_EQ(s->h, H);
+    EXPECT_EQ(s->format->BitsPerPixel, 16);
+    EXPECT_EQ(s->flags & SDL_FULLSCREEN, 0u);
+    EXPECT_EQ(scr_bytes_pp, 2);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), (Uint32)(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK));
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    char *title = nullptr, *icon = nullptr;
+    SDL_WM_GetCaption(&title, &icon);
+    EXPECT_STREQ(title, "Glyph Fall");
+    EXPECT_STREQ(icon, "Glyph Fall");
+    EXPECT_EQ(gfx_deinit(), 1);
+    EXPECT_EQ(gfx_surface(), nullptr);
+}
+
+TEST_F(Display, SettersBeforeInitOnlyStore) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(gfx_set_fullscreen(1), 1);
+    EXPECT_EQ(gfx_set_doublesize(1), 1);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);  // no SDL call yet
+    EXPECT_EQ(gfx_surface(), nullptr);
+    EXPECT_EQ(gfx_get_fullscreen(), 1);
+    EXPECT_EQ(gfx_get_doublesize(), 1);
+
+    ASSERT_EQ(gfx_init(), 1);
+    SDL_Surface *s = gfx_surface();
+    EXPECT_NE(s->flags & SDL_FULLSCREEN, 0u);
+    EXPECT_EQ(s->w, 2 * W);  // room for the doubled picture
+    EXPECT_EQ(s->h, 2 * H);
+}
+
+TEST_F(Display, SettersWithADisplayRecreateTheMode) {
+    ASSERT_EQ(gfx_init(), 1);
+    EXPECT_EQ(gfx_set_doublesize(1), 1);
+    EXPECT_EQ(gfx_get_doublesize(), 1);
+    EXPECT_EQ(gfx_surface()->w, 2 * W);
+    EXPECT_EQ(gfx_surface()->h, 2 * H);
+    EXPECT_EQ(gfx_set_fullscreen(1), 1);
+    EXPECT_NE(gfx_surface()->flags & SDL_FULLSCREEN, 0u);
+    EXPECT_EQ(gfx_surface()->w, 2 * W);
+
+    // The same value again still builds a new mode: the old picture is gone.
+    fill_display(0x1234);
+    EXPECT_EQ(gfx_set_fullscreen(1), 1);
+    EXPECT_NE(display_at(0, 0), 0x1234);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), (Uint32)SDL_INIT_JOYSTICK);  // left open
+
+    EXPECT_EQ(gfx_set_doublesize(0), 1);
+    EXPECT_EQ(gfx_set_fullscreen(0), 1);
+    EXPECT_EQ(gfx_surface()->w, W);
+    EXPECT_EQ(gfx_surface()->h, H);
+    EXPECT_EQ(gfx_surface()->flags & SDL_FULLSCREEN, 0u);
+}
+
+TEST_F(Display, WholeCopyAtBothSizes) {
+    const std::vector<uint16_t> v = pattern();
+    ASSERT_EQ(gfx_init(), 1);
+    fill_display(BG);
+    gfx_virt_cpy(v.data());
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+            ASSERT_EQ(display_at(x, y), v[(size_t)y * W + x]) << x << "," << y;
+    SDL_Rect r = gfx_last_update();
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.y, 0);
+    EXPECT_EQ(r.w, W);
+    EXPECT_EQ(r.h, H);
+
+    ASSERT_EQ(gfx_set_doublesize(1), 1);
+    fill_display(BG);
+    gfx_virt_cpy(v.data());
+    for (int y = 0; y < 2 * H; y++)
+        for (int x = 0; x < 2 * W; x++)
+            ASSERT_EQ(display_at(x, y), v[(size_t)(y / 2) * W + x / 2]) << x << "," << y;
+    r = gfx_last_update();
+    EXPECT_EQ(r.w, 2 * W);
+    EXPECT_EQ(r.h, 2 * H);
+}
+
+// Only the rectangle reaches the display, at its place (doubled at double size), and SDL is
+// told to update exactly that rectangle.
+TEST_F(Display, RectangleCopyAtBothSizes) {
+    const std::vector<uint16_t> v = pattern();
+    struct Case {
+        int doubled;
+        int x, y, w, h;
+        int ux, uy, uw, uh;  // the update rectangle
+    } cases[] = {
+        {0, 10, 20, 5, 3, 10, 20, 5, 3},
+        {1, 10, 20, 5, 3, 20, 40, 10, 6},
+        {1, 0, 0, 1, 1, 0, 0, 2, 2},
+        {1, 33, 25, 7, 5, 66, 50, 14, 10},  // reaches the bottom-right corner
+        {0, 4, 4, 6, 0, 4, 4, 6, 0},        // height 0: nothing copied, still updated
+        {1, 4, 4, 0, 2, 8, 8, 0, 4},        // width 0
+    };
+    ASSERT_EQ(gfx_init(), 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.doubled ? "double " : "single ") << c.x << "," << c.y << " "
+                                        << c.w << "x" << c.h);
+        ASSERT_EQ(gfx_set_doublesize(c.doubled), 1);
+        fill_display(BG);
+        gfx_virt_cpyarea(v.data(), c.x, c.y, c.w, c.h);
+        EXPECT_EQ(gfx_get_doublesize(), c.doubled);
+        const int k = c.doubled ? 2 : 1;
+        for (int y = 0; y < k * H; y++)
+            for (int x = 0; x < k * W; x++) {
+                const int vx = x / k, vy = y / k;
+                const bool in = vx >= c.x && vx < c.x + c.w && vy >= c.y && vy < c.y + c.h;
+                ASSERT_EQ(display_at(x, y), in ? v[(size_t)vy * W + vx] : BG) << x << "," << y;
+            }
+        const SDL_Rect r = gfx_last_update();
+        EXPECT_EQ(r.x, c.ux);
+        EXPECT_EQ(r.y, c.uy);
+        EXPECT_EQ(r.w, c.uw);
+        EXPECT_EQ(r.h, c.uh);
+    }
+}
+
+// Rectangles that leave the virtual screen copy only the part inside it.
+TEST_F(Display, RectangleCopyIsCutToTheScreen) {
+    const std::vector<uint16_t> v = pattern();
+    ASSERT_EQ(gfx_set_doublesize(1), 1);
+    ASSERT_EQ(gfx_init(), 1);
+    for (auto [x, y, w, h] : {std::tuple{-3, -2, 6, 5}, {W - 2, H - 1, 10, 10}, {-50, -50, 500, 500}}) {
+        fill_display(BG);
+        gfx_virt_cpyarea(v.data(), x, y, w, h);
+        for (int dy = 0; dy < 2 * H; dy++)
+            for (int dx = 0; dx < 2 * W; dx++) {
+                const int vx = dx / 2, vy = dy / 2;
+                const bool in = vx >= x && vx < x + w && vy >= y && vy < y + h;
+                ASSERT_EQ(display_at(dx, dy), in ? v[(size_t)vy * W + vx] : BG) << dx << "," << dy;
+            }
+    }
+}
+
+TEST_F(Display, VirtCpyShowsTheVirtualScreen) {
+    ASSERT_EQ(gfx_init(), 1);
+    GuardedScreen s(W, H, 0x0F0F);
+    fill_display(BG);
+    virt_cpyarea(1, 2, 3, 4);
+    EXPECT_EQ(display_at(1, 2), 0x0F0F);
+    EXPECT_EQ(display_at(0, 2), BG);
+    virt_cpy();
+    EXPECT_EQ(display_at(0, 0), 0x0F0F);
+    EXPECT_EQ(display_at(W - 1, H - 1), 0x0F0F);
+}
+
+TEST_F(Display, Palette) {
+    std::vector<unsigned char> pal(300 * 3);
+    for (size_t i = 0; i < pal.size(); i++)
+        pal[i] = (unsigned char)(i % 64);
+    pal[0] = 63;
+    for (SDL_Color &c : colors)
+        c = SDL_Color{0, 0, 0, 99};
+    ASSERT_EQ(gfx_init(), 1);
+    gfx_setpalette(pal.data(), 0, 300);  // more than 256 would write past the end of colors
+    EXPECT_EQ(colors[0].r, 252);
+    for (int i = 0; i < 256; i++) {
+        ASSERT_EQ(colors[i].r, (Uint8)(pal[3 * i] * 4)) << i;
+        ASSERT_EQ(colors[i].g, (Uint8)(pal[3 * i + 1] * 4)) << i;
+        ASSERT_EQ(colors[i].b, (Uint8)(pal[3 * i + 2] * 4)) << i;
+        ASSERT_EQ(colors[i].unused, 99) << i;  // the fourth byte is left alone
+    }
+
+    // The table always starts at colors[0], whatever the first entry.
+    const unsigned char two[6] = {1, 2, 3, 4, 5, 6};
+    gfx_setpalette(two, 100, 2);
+    EXPECT_EQ(colors[0].r, 4);
+    EXPECT_EQ(colors[1].b, 24);
+    EXPECT_EQ(colors[2].r, (Uint8)(pal[6] * 4));
+
+    const std::vector<unsigned char> short_pal(3 * 256, 63);
+    gfx_deinit();
+    gfx_setpalette(short_pal.data(), 0, 256);  // no display: only the table
+    EXPECT_EQ(colors[255].b, 252);
+}
+
+TEST_F(Display, CopiesWithoutADisplayDoNothing) {
+    const std::vector<uint16_t> v = pattern();
+    gfx_virt_cpy(v.data());  // before gfx_init
+    gfx_virt_cpyarea(v.data(), 0, 0, 5, 5);
+    ASSERT_EQ(gfx_init(), 1);
+    gfx_deinit();
+    gfx_virt_cpy(v.data());
+    gfx_virt_cpyarea(v.data(), 0, 0, 5, 5);
+    EXPECT_EQ(gfx_surface(), nullptr);
+}
+
+TEST_F(Display, FailedModeChangeLeavesNoDisplay) {
+    ASSERT_EQ(gfx_init(), 1);
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(gfx_set_doublesize(1), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("glyphfall: could not setup mode 40x30x16bit: ", 0), 0u) << err;
+    EXPECT_EQ(gfx_surface(), nullptr);
+    EXPECT_EQ(gfx_get_doublesize(), 1);
+    const std::vector<uint16_t> v = pattern();
+    gfx_virt_cpy(v.data());
+    gfx_virt_cpyarea(v.data(), 1, 1, 3, 3);
+    // With no display the setters only store again.
+    EXPECT_EQ(gfx_set_doublesize(0), 1);
+}
+
+TEST_F(Display, InitFailureIsReported) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(gfx_init(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("error initialising SDL: ", 0), 0u) << err;
+    EXPECT_EQ(gfx_surface(), nullptr);
+}
+
+}  // namespace

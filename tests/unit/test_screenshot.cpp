@@ -1,0 +1,100 @@
+// Screenshots: where the file goes, what is printed, and the picture written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include "app_with_gtest.h"
+#include "gfx/gfxlib.h"
+#include "gfx/gfxout.h"
+#include "support/test_home.h"
+
+namespace {
+
+// Output of a shell command, trailing new line removed.
+std::string shell(const std::string &cmd) {
+    std::string out;
+    if (FILE *p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+class ScreenshotTest : public testing::Test {
+protected:
+    std::string home, old_cwd;
+    std::vector<uint16_t> screen = std::vector<uint16_t>(320 * 240);
+    std::vector<unsigned char> pal = std::vector<unsigned char>(768);
+    void SetUp() override {
+        home = test_home();
+        char buf[4096];
+        old_cwd = getcwd(buf, sizeof buf) ? buf : ".";
+        ASSERT_EQ(chdir(home.c_str()), 0);  // HOME unset saves into the working directory
+        scr_x_size = 320;
+        scr_y_size = 240;
+        vscr = screen.data();
+        mypal = pal.data();
+    }
+    void TearDown() override {
+        vscr = nullptr;
+        mypal = nullptr;
+        EXPECT_EQ(chdir(old_cwd.c_str()), 0);
+    }
+    // Takes a screenshot with HOME as given (nullptr: unset); returns what went to stdout, err gets stderr.
+    std::string shoot(const char *h, std::string *err) {
+        if (h)
+            setenv("HOME", h, 1);
+        else
+            unsetenv("HOME");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        make_screenshot();
+        *err = testing::internal::GetCapturedStderr();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(ScreenshotTest, FileNameFollowsHome) {
+    const std::string huge = "/" + std::string(8192, 'h');
+    const std::string limit = "/" + std::string(8191, 'h');
+    struct Case {
+        const char *home;
+        std::string out, err;
+    } cases[] = {
+        {"/x", "Saving screenshot to /x/glyphfall-scr.pcx\n", ""},
+        {"/x/", "Saving screenshot to /x/glyphfall-scr.pcx\n", ""},
+        {nullptr, "Saving screenshot to ./glyphfall-scr.pcx\n", ""},
+        {huge.c_str(), "Saving screenshot to ./glyphfall-scr.pcx\n", "HOME length is not sane\n"},
+        {limit.c_str(), "Saving screenshot to " + limit + "/glyphfall-scr.pcx\n", ""},
+    };
+    for (const Case &c : cases) {
+        std::string err;
+        EXPECT_EQ(shoot(c.home, &err), c.out);
+        EXPECT_EQ(err, c.err);
+    }
+}
+
+TEST_F(ScreenshotTest, WritesTheScreenAsA320x240Picture) {
+    std::string err;
+    shoot(home.c_str(), &err);
+    const std::string file = home + "/glyphfall-scr.pcx";
+    ASSERT_EQ(access(file.c_str(), F_OK), 0);
+    EXPECT_EQ(shell("identify -format '%w %h' '" + file + "' 2>&1"), "320 240");
+}
+
+TEST_F(ScreenshotTest, SecondShotReplacesTheFirst) {
+    std::string err;
+    std::fill(screen.begin(), screen.end(), 0x0000);
+    shoot(nullptr, &err);  // into the working directory
+    EXPECT_EQ(shell("convert ./glyphfall-scr.pcx -format '%[fx:mean]' info: 2>&1"), "0");
+    std::fill(screen.begin(), screen.end(), 0xFFFF);
+    shoot(nullptr, &err);
+    EXPECT_EQ(shell("convert ./glyphfall-scr.pcx -format '%[fx:mean]' info: 2>&1"), "1");
+    EXPECT_EQ(shell("ls"), "glyphfall-scr.pcx");
+}
+
+}  // namespace

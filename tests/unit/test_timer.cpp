@@ -1,0 +1,110 @@
+// The turn clock and the random seed, driven by a replaceable time of day.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include "util/timer.h"
+
+namespace {
+
+struct timeval fake_now;
+
+void fake_source(struct timeval *now) { *now = fake_now; }
+
+class TurnClock : public testing::Test {
+protected:
+    void SetUp() override {
+        timer_set_source(fake_source);
+        turn_interval_usec = 20000;
+    }
+    void TearDown() override { timer_set_source(nullptr); }
+    static void at(long sec, long usec) {
+        fake_now.tv_sec = sec;
+        fake_now.tv_usec = usec;
+    }
+};
+
+TEST_F(TurnClock, ATurnLastsExactlyTheInterval) {
+    at(500, 0);
+    time_init();
+    at(500, 19999);
+    EXPECT_EQ(is_next_turn(), 0);
+    at(500, 20000);
+    EXPECT_EQ(is_next_turn(), 1);
+    EXPECT_EQ(is_next_turn(), 0);  // the clock moved on by one interval
+    at(500, 40000);
+    EXPECT_EQ(is_next_turn(), 1);
+}
+
+TEST_F(TurnClock, ALateCallerCatchesUpOneTurnPerPoll) {
+    at(7, 100000);
+    time_init();
+    at(7, 165000);
+    EXPECT_EQ(is_next_turn(), 3);
+    EXPECT_EQ(is_next_turn(), 2);
+    EXPECT_EQ(is_next_turn(), 1);
+    EXPECT_EQ(is_next_turn(), 0);
+    at(7, 179999);
+    EXPECT_EQ(is_next_turn(), 0);
+    at(7, 180000);
+    EXPECT_EQ(is_next_turn(), 1);
+}
+
+TEST_F(TurnClock, SecondBoundary) {
+    at(10, 990000);
+    time_init();
+    at(11, 5000);
+    EXPECT_EQ(is_next_turn(), 0);  // 15 000 us
+    at(11, 15000);
+    EXPECT_EQ(is_next_turn(), 1);  // 25 000 us; the last turn is now (11 s, 10 000 us)
+    at(11, 29999);
+    EXPECT_EQ(is_next_turn(), 0);
+    at(11, 30000);
+    EXPECT_EQ(is_next_turn(), 1);
+}
+
+TEST_F(TurnClock, OnlyMicrosecondsCount) {
+    at(20, 0);
+    time_init();
+    at(21, 500000);  // 1.5 s later looks like 0.5 s
+    EXPECT_EQ(is_next_turn(), 25);
+    at(22, 0);  // a whole second later looks like no time at all
+    time_init();
+    at(23, 0);
+    EXPECT_EQ(is_next_turn(), 0);
+}
+
+TEST_F(TurnClock, OtherIntervals) {
+    turn_interval_usec = 40000;
+    at(3, 0);
+    time_init();
+    at(3, 39999);
+    EXPECT_EQ(is_next_turn(), 0);
+    at(3, 120000);
+    EXPECT_EQ(is_next_turn(), 3);
+    EXPECT_EQ(is_next_turn(), 2);
+}
+
+TEST_F(TurnClock, SeedIsSecondsXorMicrosecondsOfTheLastTurn) {
+    at(1000, 5);
+    time_init();
+    random_init();
+    int got[3] = {rand(), rand(), rand()};
+    srand(1000 ^ 5);
+    EXPECT_EQ(got[0], rand());
+    EXPECT_EQ(got[1], rand());
+    EXPECT_EQ(got[2], rand());
+}
+
+TEST(TurnClockReal, GettimeofdayIsTheDefaultSource) {
+    timer_set_source(nullptr);
+    time_init();
+    struct timeval start, now;
+    gettimeofday(&start, nullptr);
+    int answer = 0;
+    do {
+        answer = is_next_turn();
+        gettimeofday(&now, nullptr);
+    } while (!answer && (now.tv_sec - start.tv_sec) * 1000000L + (now.tv_usec - start.tv_usec) < 2000000L);
+    EXPECT_GE(answer, 1);  // real time moves the clock on
+}
+
+}  // namespace
