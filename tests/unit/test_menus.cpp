@@ -214,9 +214,10 @@ TEST_F(MainMenu, IdleShowsTheHighScoresAndTheirKeyIsConsumed) {
     EXPECT_FALSE(timed_out);
     EXPECT_FALSE(game_played());
     ASSERT_GT(idle.size(), 800u);
-    // The menu counted up to 500 turns, the table took over at 501 and started from 0.
-    EXPECT_EQ(idle[500], 500);
-    EXPECT_LT(idle[510], 20);
+    // Reading 0 is the menu's time_init; frame f polls at reading f. The menu counted up to
+    // 500 turns, the table took over at 501 and started from 0.
+    EXPECT_EQ(idle[501], 500);
+    EXPECT_EQ(idle[502], 0);
     EXPECT_GT(idle[699], 150);  // the table was still up, counting its own idle time
     EXPECT_LT(idle[705], 5);    // back in the menu after the key
 }
@@ -230,9 +231,10 @@ TEST_F(MainMenu, TableLeftAloneGoesBackToTheMenuAfterTenSeconds) {
     menu();
     EXPECT_EQ(quit, 1);
     ASSERT_GT(idle.size(), 1100u);
-    EXPECT_EQ(idle[500], 500);  // menu idle
-    EXPECT_EQ(idle[1001], 500);  // the table's own ten seconds
-    EXPECT_LT(idle[1010], 20);   // the menu again
+    EXPECT_EQ(idle[501], 500);   // menu idle
+    EXPECT_EQ(idle[502], 0);     // the table
+    EXPECT_EQ(idle[1002], 500);  // the table's own ten seconds
+    EXPECT_EQ(idle[1003], 1);    // the menu again, counting from 0
 }
 
 TEST_F(MainMenu, ImmediateStartPlaysAGameFirst) {

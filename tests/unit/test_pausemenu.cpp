@@ -110,13 +110,14 @@ TEST_F(PauseMenu, CountsOnlyDrawnFrames) {
     const struct {
         long step;
         int frames;
-    } cases[] = {{20000, 4}, {40000, 1}};
+    } cases[] = {{20000, 7}, {40000, 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.step);
         step_clock::install(c.step);
         dispframenum = 10;
-        press_all({274, 274, 274, 13});
+        press_all({274, 274, 274, 273, 273, 273, 13});
         pause_menu();
+        EXPECT_FALSE(timed_out);
         EXPECT_EQ(dispframenum, 10 + c.frames);
     }
 }

@@ -7,11 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-// app.h's global statx clashes with the system call of the same name that gtest's headers declare;
-// these tests never use it, so it is renamed away here.
-#define statx gf_statx_unused
-#include "app/app.h"
-#undef statx
+#include "app_with_gtest.h"
 #include "game/game.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
