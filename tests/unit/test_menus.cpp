@@ -234,7 +234,8 @@ TEST_F(MainMenu, TableLeftAloneGoesBackToTheMenuAfterTenSeconds) {
     EXPECT_EQ(idle[501], 500);   // menu idle
     EXPECT_EQ(idle[502], 0);     // the table
     EXPECT_EQ(idle[1002], 500);  // the table's own ten seconds
-    EXPECT_EQ(idle[1003], 1);    // the menu again, counting from 0
+    EXPECT_EQ(idle[1003], 0);    // the menu again, counting from 0
+    EXPECT_EQ(idle[1004], 1);
 }
 
 TEST_F(MainMenu, ImmediateStartPlaysAGameFirst) {
