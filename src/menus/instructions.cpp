@@ -1,15 +1,12 @@
 // The instructions screen: the goal, the scoring, the two-player game and every key, a page at a time.
 #include <cstdio>
+#include "app/app.h"
 #include <cstring>
 #include "game/game.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
 #include "menus/menus.h"
-
-static constexpr int page_count = 4;
-
-static const char *const page_titles[page_count] = {"How to Play", "Scoring", "Player Keys", "Other Keys"};
 
 static const char *const goal_lines[] = {
     "Pieces of three blocks fall into",
@@ -19,14 +16,16 @@ static const char *const goal_lines[] = {
     "Line up three or more blocks of",
     "one colour in a row, a column or",
     "a diagonal to blow them away.",
+};
+
+static const char *const chain_lines[] = {
     "Blocks above fall into the gaps,",
     "and new lines formed by the fall",
     "make a chain.",
     "",
     "Blow the level's quota of blocks",
     "to reach the next, faster level.",
-    "The game ends when the well",
-    "fills to the top.",
+    "A full well ends the game.",
 };
 
 static const char *const scoring_lines[] = {
@@ -34,15 +33,16 @@ static const char *const scoring_lines[] = {
     "Line of 4 blocks:  1000",
     "Line of 5 blocks:  1500",
     "Each chain step:   1000",
-    "",
-    "Two players:",
-    "Every chain pushes rows of new",
-    "blocks into the opponent's well",
-    "from below. The player whose well",
-    "fills to the top loses.",
 };
 
-static const char *const other_lines[] = {
+static const char *const versus_lines[] = {
+    "Every chain pushes rows of new",
+    "blocks into the opponent's well",
+    "from below. The player whose",
+    "well fills to the top loses.",
+};
+
+static const char *const global_lines[] = {
     "Escape: pause menu",
     "P: pause",
     "F: full screen (main menu)",
@@ -50,10 +50,21 @@ static const char *const other_lines[] = {
     "Left Alt+\\: double size",
     "Left Alt+X: quit",
     "Print: screenshot",
-    "",
-    "GP2X: the stick moves and cycles,",
-    "A drops, Start pauses,",
-    "Select opens the pause menu.",
+};
+
+static const char *const gp2x_lines[] = {
+    "Stick: move and cycle colours",
+    "A: drop",
+    "Start: pause",
+    "Select: pause menu",
+    "B: Return",
+};
+
+enum Page { GOAL, CHAINS, SCORING, VERSUS, KEYS_P1, KEYS_P2, GLOBAL, GP2X, page_count };
+
+static const char *const page_titles[page_count] = {
+    "How to Play", "Chains and Levels", "Scoring",    "Two Players",
+    "Player 1 Keys", "Player 2 Keys",    "Other Keys", "GP2X Buttons",
 };
 
 template <size_t N>
@@ -63,18 +74,14 @@ static int lines_copy(const char *const (&src)[N], char text[][instructions_line
     return n;
 }
 
-static int keys_lines(char text[][instructions_line_max + 1], int max) {
+static int keys_lines(int p, char text[][instructions_line_max + 1], int max) {
     static const char *const labels[5] = {"Move left", "Move right", "Shift up", "Shift down", "Drop"};
     const int *const slots[5] = {key_left, key_right, key_shift_up, key_shift_down, key_drop};
     int n = 0;
-    for (int p = 0; p < 2; p++) {
-        if (p > 0 && n < max) text[n++][0] = 0;
-        if (n < max) std::snprintf(text[n++], instructions_line_max + 1, "Player %d", p + 1);
-        for (int k = 0; k < 5 && n < max; k++) {
-            char name[21];
-            key_2_str(slots[k][p], name);
-            std::snprintf(text[n++], instructions_line_max + 1, "%s: %s", labels[k], name);
-        }
+    for (int k = 0; k < 5 && n < max; k++) {
+        char name[21];
+        key_2_str(slots[k][p], name);
+        std::snprintf(text[n++], instructions_line_max + 1, "%s: %s", labels[k], name);
     }
     return n;
 }
@@ -85,29 +92,34 @@ const char *instructions_title(int page) {
 
 int instructions_text(int page, char text[][instructions_line_max + 1], int max) {
     switch (page) {
-    case 0: return lines_copy(goal_lines, text, max);
-    case 1: return lines_copy(scoring_lines, text, max);
-    case 2: return keys_lines(text, max);
-    case 3: return lines_copy(other_lines, text, max);
+    case GOAL: return lines_copy(goal_lines, text, max);
+    case CHAINS: return lines_copy(chain_lines, text, max);
+    case SCORING: return lines_copy(scoring_lines, text, max);
+    case VERSUS: return lines_copy(versus_lines, text, max);
+    case KEYS_P1: return keys_lines(0, text, max);
+    case KEYS_P2: return keys_lines(1, text, max);
+    case GLOBAL: return lines_copy(global_lines, text, max);
+    case GP2X: return lines_copy(gp2x_lines, text, max);
     }
     return 0;
 }
 
 int instructions_pages(void) { return page_count; }
 
+// The title and the lines take the eight rows the options use; the page number stands where the
+// other screens show the difficulty.
 void instructions_draw(int page) {
     char text[instructions_lines_max][instructions_line_max + 1];
     const int n = instructions_text(page, text, instructions_lines_max);
     const int h = font[0].glyph_h;
-    int y = scr_y_size / 2 - ((n + 4) * h) / 2;  // title, a gap, the lines, a gap, the hint
-    if (y < 0) y = 0;
+    const int y0 = scr_y_size / 2 - 4 * h;
     menu_background_draw();
-    menu_line_draw(y, 1, instructions_title(page));
-    y += 2 * h;
-    for (int i = 0; i < n; i++, y += h) menu_line_draw(y, 0, text[i]);
-    char hint[instructions_line_max + 1];
-    std::snprintf(hint, sizeof hint, "Page %d/%d - press any key", page + 1, page_count);
-    menu_line_draw(y + h, 0, hint);
+    menu_line_draw(y0, 1, instructions_title(page));
+    for (int i = 0; i < n; i++) menu_line_draw(y0 + (i + 1) * h, 0, text[i]);
+    char number[32];
+    std::snprintf(number, sizeof number, "Page %d/%d", page + 1, (int)page_count);
+    t_align = 1;
+    v_print(diffx, diffy, 0, number);
     virt_cpy();
 }
 

@@ -53,7 +53,7 @@ void diff_indicator_draw(void);                             // one box per colou
 
 // The instructions screen behind the main menu's "Instructions" line.
 constexpr int instructions_line_max = 34;   // characters that fit across the smallest screen
-constexpr int instructions_lines_max = 18;  // text lines per page, besides the title and the hint
+constexpr int instructions_lines_max = 7;   // text lines per page, below the title
 void instructions(void);
 void instructions_draw(int page);
 int instructions_pages(void);

@@ -312,32 +312,35 @@ TEST_F(Instructions, PagesFitTheScreenAndNameTheCurrentKeys) {
         char text[instructions_lines_max][instructions_line_max + 1];
         const int n = instructions_text(page, text, instructions_lines_max);
         EXPECT_GT(n, 0);
-        EXPECT_LE(n + 4, 240 / 10);  // with the title, the hint and two gaps, at 10 pixels a line
         EXPECT_STRNE(instructions_title(page), "");
+        all += std::string("[") + instructions_title(page) + "]\n";
         for (int i = 0; i < n; i++) {
             EXPECT_LE(strlen(text[i]), (size_t)instructions_line_max) << text[i];
             all += text[i];
             all += "\n";
         }
     }
-    for (const char *want : {"500", "1000", "1500", "chain", "Move left: keypad return", "Drop: q",
-                             "Shift up: unknown(19)", "Move right: right arrow", "Player 2",
-                             "Left Alt+X: quit", "Escape: pause menu"})
+    for (const char *want : {"500\n", "1000\n", "1500\n", "chain", "[Player 1 Keys]\nMove left: keypad return\n",
+                             "[Player 2 Keys]\nMove left: a\n", "Drop: q\n", "Shift up: unknown(19)\n",
+                             "Move right: right arrow\n", "Left Alt+X: quit", "Escape: pause menu"})
         EXPECT_NE(all.find(want), std::string::npos) << want;
 }
 
 TEST_F(Instructions, DrawnAsAMenuScreen) {
-    instructions_draw(0);
-    const int n = [] {
-        char text[instructions_lines_max][instructions_line_max + 1];
-        return instructions_text(0, text, instructions_lines_max);
-    }();
-    const int y = scr_y_size / 2 - ((n + 4) * 10) / 2;
-    const int title = (int)strlen(instructions_title(0));
-    EXPECT_EQ(count_in_rows(font1_colour, y, 10), title * 80);  // solid glyphs of 8 x 10
-    EXPECT_EQ(count_in_rows(font0_colour, y, 10), 0);
-    EXPECT_GT(count_in_rows(font0_colour, y + 20, 10), 0);
-    EXPECT_GT(count_in_rows(menu_colour, 0, scr_y_size), scr_x_size * scr_y_size / 2);
+    const int page = 2;
+    char text[instructions_lines_max][instructions_line_max + 1];
+    const int n = instructions_text(page, text, instructions_lines_max);
+    instructions_draw(page);
+    const int y0 = scr_y_size / 2 - 40;  // the options' eight rows
+    EXPECT_EQ(count_in_rows(font1_colour, y0, 10), (int)strlen(instructions_title(page)) * 80);
+    EXPECT_EQ(count_in_rows(font0_colour, y0, 10), 0);
+    for (int i = 0; i < n; i++) EXPECT_EQ(count_in_rows(font0_colour, y0 + 10 * (i + 1), 10), (int)strlen(text[i]) * 80);
+    EXPECT_EQ(count_in_rows(font0_colour, y0 + 10 * (n + 1), diffy - (y0 + 10 * (n + 1))), 0);
+    // "Page 3/8" centred on the difficulty indicator's place
+    const std::string number = "Page 3/" + std::to_string(instructions_pages());
+    EXPECT_EQ(count_in_rect(font0_colour, diffx - 40, diffy, 80, 10), (int)number.size() * 80);
+    EXPECT_EQ(count_in_rows(font1_colour, y0 + 10, scr_y_size - y0 - 10), 0);
+    EXPECT_EQ(count_in_rows(menu_colour, 0, y0), scr_x_size * y0);
 }
 
 class MenuDrawing : public MenuTest {};
