@@ -1,5 +1,6 @@
 // Animated well backgrounds: the manager and the four effects.
 #pragma once
+#include <array>
 
 extern unsigned char *bground;  // one byte per well pixel, shown through palette entries 160..255
 extern int bglevel;             // current effect, 0..3
@@ -33,3 +34,21 @@ void w0maxpixel(int x, int y, int value);
 void fxs_wave(void);
 void hcone(int x, int y, int r, int h);
 void bg1_darken(void);
+
+// Palette entry of a background byte. The spark fire keeps heat above 95 in bground (it is fed
+// back into the fire), so the well drawing must show those bytes as the brightest entry, 255.
+inline int bg_palette_index(unsigned char v) { return 160 + (v > 95 ? 95 : v); }
+
+// What the effects share.
+struct BgRamp {
+    unsigned char mul, add;  // 6-bit component at ramp position i: mul * i + add
+};
+using BgPalette = std::array<std::array<BgRamp, 3>, 3>;  // [ramp][red, green, blue]
+
+void bg_setpal(const BgPalette &pal);  // entries 160..255 of mypal, then screen_setpal()
+void bg_fire_init(void);               // zeroed b0, cleared bground
+void bg_fire_done(void);
+void bg_fire_rise(int rows);           // row y of b0 takes row y + rows, top row first
+void bg_fire_blur(void);               // 3 x 3 mean of b0 into the inner pixels of bground
+void bg_fire_feedback(void);           // bground back into b0
+void bg_flamebase(int x, int a);       // flame base of strength a at column x of b0's bottom row

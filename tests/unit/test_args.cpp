@@ -5,6 +5,7 @@
 #include <vector>
 #include "app_with_gtest.h"
 #include "game/game.h"
+#include "sound/sound.h"
 #include "util/global.h"
 
 namespace {
@@ -156,10 +157,17 @@ TEST_F(ArgsTest, RefusedValuesStayStoredAndTheScanStops) {
 }
 
 TEST_F(ArgsTest, EightBitAudioTakesNoValue) {
+    sound_cfg_defaults();
+    SoundTestView before;
+    sound_test_view(&before);
+    ASSERT_NE(before.mixfmt, AUDIO_U8);
     std::string err;
     EXPECT_EQ(run({"+a8", "+p", "2"}, &err), 1);
     EXPECT_EQ(err, "");
     EXPECT_EQ(players, 2);
+    SoundTestView after;
+    sound_test_view(&after);
+    EXPECT_EQ(after.mixfmt, AUDIO_U8);
 }
 
 }  // namespace

@@ -87,13 +87,14 @@ TEST_F(ScreenshotTest, WritesTheScreenAsA320x240Picture) {
 }
 
 TEST_F(ScreenshotTest, SecondShotReplacesTheFirst) {
+    const std::string colour_at = "convert ./glyphfall-scr.pcx -format '%[pixel:p{200,100}]' info: 2>&1";
     std::string err;
-    std::fill(screen.begin(), screen.end(), 0x0000);
-    shoot(nullptr, &err);  // into the working directory
-    EXPECT_EQ(shell("convert ./glyphfall-scr.pcx -format '%[fx:mean]' info: 2>&1"), "0");
-    std::fill(screen.begin(), screen.end(), 0xFFFF);
+    std::fill(screen.begin(), screen.end(), 0xF800);  // red
+    shoot(nullptr, &err);                              // into the working directory
+    EXPECT_EQ(shell(colour_at), "srgb(248,0,0)");
+    std::fill(screen.begin(), screen.end(), 0x001F);  // blue
     shoot(nullptr, &err);
-    EXPECT_EQ(shell("convert ./glyphfall-scr.pcx -format '%[fx:mean]' info: 2>&1"), "1");
+    EXPECT_EQ(shell(colour_at), "srgb(0,0,248)");
     EXPECT_EQ(shell("ls"), "glyphfall-scr.pcx");
 }
 
