@@ -1,5 +1,7 @@
 // The pause menu over the frozen game.
 #include <gtest/gtest.h>
+#include <cstring>
+#include "bg/bg.h"
 #include "support/menu_env.h"
 
 using namespace menu_env;
@@ -120,6 +122,34 @@ TEST_F(PauseMenu, CountsOnlyDrawnFrames) {
         EXPECT_FALSE(timed_out);
         EXPECT_EQ(dispframenum, 10 + c.frames);
     }
+}
+
+TEST_F(PauseMenu, BackgroundMovesBehindTheMenuOnceItHasStarted) {
+    const size_t n = (size_t)board_x_pix_size * board_y_pix_size;
+    mypal = (unsigned char *)calloc(768, 1);
+    bground = (unsigned char *)calloc(n, 1);
+    const struct {
+        int dbg, frames_left;
+        bool moves;
+    } cases[] = {{1, 0, true}, {1, 500, false}, {0, 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dbg << " " << c.frames_left);
+        quit = 0;
+        bg_init(1);  // clears the buffer
+        dbackground = c.dbg;
+        bgnumframes = c.frames_left;
+        step_clock::at(step_clock::readings + 30, [] { press(13); });
+        pause_menu();
+        bg_done();
+        bool moved = false;
+        for (size_t i = 0; i < n; i++) moved |= bground[i] != 0;
+        EXPECT_EQ(moved, c.moves);
+        EXPECT_EQ(bgnumframes, c.frames_left);  // the black start is not counted down here
+    }
+    free(bground);
+    bground = nullptr;
+    free(mypal);
+    mypal = nullptr;
 }
 
 TEST_F(PauseMenu, DrawsThePanelOverTheFrozenGame) {
