@@ -126,8 +126,6 @@ TEST_F(PauseMenu, CountsOnlyDrawnFrames) {
 
 TEST_F(PauseMenu, BackgroundMovesBehindTheMenuOnceItHasStarted) {
     const size_t n = (size_t)board_x_pix_size * board_y_pix_size;
-    mypal = (unsigned char *)calloc(768, 1);
-    bground = (unsigned char *)calloc(n, 1);
     const struct {
         int dbg, frames_left;
         bool moves;
@@ -146,10 +144,6 @@ TEST_F(PauseMenu, BackgroundMovesBehindTheMenuOnceItHasStarted) {
         EXPECT_EQ(moved, c.moves);
         EXPECT_EQ(bgnumframes, c.frames_left);  // the black start is not counted down here
     }
-    free(bground);
-    bground = nullptr;
-    free(mypal);
-    mypal = nullptr;
 }
 
 TEST_F(PauseMenu, DrawsThePanelOverTheFrozenGame) {
@@ -169,7 +163,7 @@ TEST_F(PauseMenu, DrawsThePanelOverTheFrozenGame) {
                   120 * 60);
         EXPECT_EQ(count_in_rect(panel_colour, 0, 0, 320, 90), 0);
         // the game picture of this number of players lies around it
-        EXPECT_EQ(vscr[0], game_colour + n - 1);
+        EXPECT_EQ(vscr[scr_x_size * scr_y_size - 1], game_colour + n - 1);
         // wells are black while the background is still starting
         const int slot = n == 1 ? 2 : 0;
         EXPECT_EQ(vscr[(board_top[slot] + 1) * scr_x_size + board_left[slot] + 1], 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "app_with_gtest.h"
+#include "bg/bg.h"
 #include "game/game.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
@@ -132,6 +133,9 @@ protected:
             board_top[s] = 16;
             board_bottom[s] = 16 + box_y_size * (board_y_size - 1);
         }
+        // what a game needs besides the pictures: the effect palette and the background buffer
+        mypal = (unsigned char *)calloc(768, 1);
+        bground = (unsigned char *)calloc((size_t)board_x_pix_size * board_y_pix_size, 1);
         diffx = 160;
         diffy = 220;
         ts_x0 = 40;
@@ -167,6 +171,10 @@ protected:
         }
         free(piece);
         piece = nullptr;
+        free(mypal);
+        mypal = nullptr;
+        free(bground);
+        bground = nullptr;
         bitmap_free(&bmp_menu);
         bitmap_free(&bmp_game[0]);
         bitmap_free(&bmp_game[1]);
