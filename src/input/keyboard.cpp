@@ -1,11 +1,115 @@
-// SDL events turned into key events, the joystick button map and key names.
+// SDL events turned into key events: the key handler, the joystick button map and typed characters.
 #include "input/keyboard.h"
+#include <SDL.h>
+#include <array>
+#include "game/game.h"
 
 int keyboard_state[323];
 
-int input_init(KeyHandler) { return 0; }
+static KeyHandler k_hnd;
+
+// Joystick 0 buttons as the GP2X numbers them; 0 marks a button without a key.
+static constexpr std::array<int, 19> joy_map = {
+    273,                 // 0 stick up
+    276, 276, 276,       // 1-3 stick up-left, left, down-left
+    274,                 // 4 stick down
+    275, 275, 275,       // 5-7 stick down-right, right, up-right
+    112,                 // 8 Start
+    27,                  // 9 Select
+    0,   0,              // 10, 11
+    303,                 // 12 A
+    13,                  // 13 B
+    0,   0,   0,   0,    // 14-17
+    13,                  // 18 stick press
+};
+
+static int joy_key(int button) {
+    if (button < 0 || button >= (int)joy_map.size()) return 0;
+    return joy_map[button];
+}
+
+// What a key gives with Shift held, for the keys that are not letters.
+static int shifted_char(int k) {
+    static constexpr std::array<std::array<int, 2>, 21> table = {{
+        {'\'', '"'}, {',', '<'}, {'-', '_'}, {'.', '>'}, {'/', '?'}, {'0', ')'}, {'1', '!'},
+        {'2', '@'},  {'3', '#'}, {'4', '$'}, {'5', '%'}, {'6', '^'}, {'7', '&'}, {'8', '*'},
+        {'9', '('},  {';', ':'}, {'=', '+'}, {'[', '{'}, {'\\', '|'}, {']', '}'}, {'`', '~'},
+    }};
+    for (const auto &e : table)
+        if (e[0] == k) return e[1];
+    return k - 16;
+}
+
+static int key_char(int k, int mod) {
+    if (k < 32 || k > 127) return 0;
+    const int shift = mod & (KMOD_LSHIFT | KMOD_RSHIFT);
+    const int caps = mod & KMOD_CAPS;
+    const int letter = k >= 'a' && k <= 'z';
+    if (!shift && !caps) return k;
+    if (!shift) return letter ? k - 32 : k;
+    if (letter) return caps ? k : k - 32;
+    return shifted_char(k);
+}
+
+int input_init(KeyHandler handler) {
+    k_hnd = handler;
+    for (int &s : keyboard_state) s = 0;
+    return 1;
+}
+
 void input_deinit(void) {}
-int key_get(int *, int *) { return 0; }
-int key_get_press_char(int *) { return 0; }
-int key_get_press(void) { return 0; }
-void key_2_str(int, char *text) { text[0] = 0; }
+
+// Drains the queue until an event is passed on by the handler. Releases are skipped
+// unless wanted; unmapped joystick buttons are dropped without reaching the handler.
+static int next_event(int want_releases, int *key, int *mod, int *pressed) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        int k, m = 0, down;
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            down = e.type == SDL_KEYDOWN;
+            k = e.key.keysym.sym;
+            m = e.key.keysym.mod;
+            break;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            down = e.type == SDL_JOYBUTTONDOWN;
+            k = joy_key(e.jbutton.button);
+            if (!k) continue;
+            break;
+        case SDL_QUIT:
+            quit = 1;
+            continue;
+        default:
+            continue;
+        }
+        if (!down && !want_releases) continue;
+        if (k_hnd && !k_hnd(k, m, down)) continue;
+        *key = k;
+        *mod = m;
+        *pressed = down;
+        return 1;
+    }
+    return 0;
+}
+
+int key_get(int *key, int *pressed) {
+    int k, m, down;
+    if (!next_event(1, &k, &m, &down)) return 0;
+    *key = k;
+    *pressed = down;
+    return 1;
+}
+
+int key_get_press_char(int *character) {
+    int k, m, down;
+    if (!next_event(0, &k, &m, &down)) return 0;
+    *character = key_char(k, m);
+    return k;
+}
+
+int key_get_press(void) {
+    int c;
+    return key_get_press_char(&c);
+}

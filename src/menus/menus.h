@@ -30,3 +30,32 @@ void topten_save(void);
 int topten_update(int score);
 void topten(void);
 void topten_draw(int e);
+
+// The draw, poll and wait cycle that every menu screen runs, 50 turns per second.
+struct MenuScreen {
+    void (*draw)(MenuScreen *s);                     // draws and presents; null draws nothing
+    void (*key)(MenuScreen *s, int key, int chr);    // acts on one key press at once
+    void (*idle)(MenuScreen *s);                     // idle action; null: the screen never idles
+    float idle_limit;                                // seconds without a key before the idle action
+    int animate;                                     // advance the block animations every frame
+    int text_entry;                                  // read typed characters; leave turnssincekey alone
+    int selection;
+    int done;
+    void *data;                                      // the screen's own state
+};
+
+void menu_screen_run(MenuScreen *s);
+
+// Common drawing of menu screens.
+void menu_background_draw(void);                            // bmp_menu into the whole virtual screen
+void menu_line_draw(int y, int highlighted, const char *text);  // centred, font 1 when highlighted
+void diff_indicator_draw(void);                             // one box per colour in play
+
+// The instructions screen behind the main menu's "Instructions" line.
+constexpr int instructions_line_max = 34;   // characters that fit across the smallest screen
+constexpr int instructions_lines_max = 7;   // text lines per page, below the title
+void instructions(void);
+void instructions_draw(int page);
+int instructions_pages(void);
+const char *instructions_title(int page);
+int instructions_text(int page, char text[][instructions_line_max + 1], int max);  // lines of a page

@@ -1,0 +1,101 @@
+// The main menu, where the program lives between games, and the intro picture.
+#include "app/app.h"
+#include "game/game.h"
+#include "gfx/gfxlib.h"
+#include "gfx/gfxout.h"
+#include "menus/menus.h"
+#include "util/timer.h"
+
+static const char *const menu_lines[5] = {
+    "1P Game", "2P vs. Game", "Options", "Instructions", "Exit to system",
+};
+
+void menu_draw(int selection) {
+    const int h = font[0].glyph_h;
+    const int y0 = scr_y_size / 2 - (5 * h) / 2;
+    menu_background_draw();
+    for (int k = 0; k < 5; k++) menu_line_draw(y0 + k * h, k == selection, menu_lines[k]);
+    diff_indicator_draw();
+    virt_cpy();
+}
+
+static void menu_screen_draw(MenuScreen *s) { menu_draw(s->selection); }
+
+static void fullscreen_toggle(void) {
+    const int old = gfx_get_fullscreen();
+    gfx_set_fullscreen(old == 0 || old == 1 ? 1 - old : 0);
+}
+
+static void menu_choose(int selection) {
+    switch (selection) {
+    case 0:
+    case 1:
+        players = selection + 1;
+        game();
+        break;
+    case 2:
+        options();
+        break;
+    case 3:
+        instructions();
+        break;
+    case 4:
+        quit = 1;
+        break;
+    }
+}
+
+static void menu_key(MenuScreen *s, int key, int) {
+    switch (key) {
+    case 273:
+        if (s->selection > 0) s->selection--;
+        break;
+    case 274:
+        if (s->selection < 4) s->selection++;
+        break;
+    case 13:
+        menu_choose(s->selection);
+        break;
+    case 102:
+        fullscreen_toggle();
+        break;
+    }
+}
+
+static void menu_idle(MenuScreen *) {
+    topten();
+    turnssincekey = 0;
+}
+
+void menu(void) {
+    turnssincekey = 0;
+    if (immedstart) {  // seeded here too, so that two immediate games do not deal the same pieces
+        time_init();
+        random_init();
+        game();
+    }
+    time_init();
+    random_init();
+    MenuScreen s = {};
+    s.draw = menu_screen_draw;
+    s.key = menu_key;
+    s.idle = menu_idle;
+    s.idle_limit = 10.0f;
+    s.animate = 1;
+    menu_screen_run(&s);
+}
+
+static void intro_key(MenuScreen *, int, int) { quit = 1; }
+static void intro_idle(MenuScreen *) { quit = 1; }
+
+void intro(void) {
+    turnssincekey = 0;
+    time_init();
+    v_drawscrarea(bmp_intro.pixels, 0, 0, scr_x_size, scr_y_size);
+    virt_cpy();
+    MenuScreen s = {};  // drawn once above; no animation behind the picture
+    s.key = intro_key;
+    s.idle = intro_idle;
+    s.idle_limit = 10.0f;
+    menu_screen_run(&s);
+}

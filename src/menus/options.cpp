@@ -1,0 +1,193 @@
+// The options screen, the key list of each player and the prompt for a new key.
+#include <cstdio>
+#include "app/app.h"
+#include "game/game.h"
+#include "gfx/gfxlib.h"
+#include "gfx/gfxout.h"
+#include "input/keyboard.h"
+#include "menus/menus.h"
+
+static const char *difficulty_name(int types) {
+    switch (types) {
+    case 4: return "Easy";
+    case 5: return "Medium";
+    case 6: return "Hard";
+    }
+    return "";
+}
+
+static const char *yes_no(int v) { return v ? "Yes" : "No"; }
+
+void options_draw(int selection) {
+    const int h = font[0].glyph_h;
+    const int y0 = scr_y_size / 2 - 4 * h;
+    const int x = scr_x_size / 2;
+    char diff[32];
+    std::snprintf(diff, sizeof diff, "Difficulty:%s", difficulty_name(piecetypes));
+    menu_background_draw();
+    t_align = 1;
+    v_print(x, y0, selection == 0, diff);
+    v_printf(x, y0 + h, selection == 1, "Starting Level:%d", startinglevel);
+    v_printf(x, y0 + 2 * h, selection == 2, "Block Set:%d", setn);
+    v_printf(x, y0 + 3 * h, selection == 3, "Background:%s", yes_no(dbackground));
+    v_printf(x, y0 + 4 * h, selection == 4, "Intro:%s", yes_no(showintro));
+    v_print(x, y0 + 5 * h, selection == 5, "Redefine P1 keys");
+    v_print(x, y0 + 6 * h, selection == 6, "Redefine P2 keys");
+    v_print(x, y0 + 7 * h, selection == 7, "Return to Main Menu");
+    diff_indicator_draw();
+    virt_cpy();
+}
+
+// Left (dir -1) or right (dir +1) on an options line. Values outside the range come back one step at a time.
+static void option_step(int line, int dir) {
+    switch (line) {
+    case 0:
+        if (dir < 0 && piecetypes > 4) piecetypes--;
+        if (dir > 0 && piecetypes < 6) piecetypes++;
+        break;
+    case 1:
+        if (dir < 0 && startinglevel > 1) startinglevel--;
+        if (dir > 0 && startinglevel < 10) startinglevel++;
+        break;
+    case 2:
+        if (dir < 0 && setn > 0) setn--;
+        if (dir > 0 && setn < no_of_sets - 1) setn++;
+        pieces_checkfnum();  // also at the limits: the frame numbers must suit the set shown
+        break;
+    case 3:
+        dbackground = dir > 0;
+        break;
+    case 4:
+        showintro = dir > 0;
+        break;
+    }
+}
+
+static void options_key(MenuScreen *s, int key, int) {
+    switch (key) {
+    case 273:
+        if (s->selection > 0) s->selection--;
+        break;
+    case 274:
+        if (s->selection < 7) s->selection++;
+        break;
+    case 276:
+        option_step(s->selection, -1);
+        break;
+    case 275:
+        option_step(s->selection, 1);
+        break;
+    case 13:
+        if (s->selection == 5) redefinekeys(0);
+        if (s->selection == 6) redefinekeys(1);
+        if (s->selection == 7) s->done = 1;
+        break;
+    }
+}
+
+static void options_screen_draw(MenuScreen *s) { options_draw(s->selection); }
+
+static void options_idle(MenuScreen *) {
+    topten();
+    turnssincekey = 0;
+}
+
+void options(void) {
+    MenuScreen s = {};
+    s.draw = options_screen_draw;
+    s.key = options_key;
+    s.idle = options_idle;
+    s.idle_limit = 10.0f;
+    s.animate = 1;
+    menu_screen_run(&s);
+}
+
+// The five key slots of a player, in the order of the key list.
+static int *key_slot(int line, int p) {
+    switch (line) {
+    case 0: return &key_left[p];
+    case 1: return &key_right[p];
+    case 2: return &key_shift_up[p];
+    case 3: return &key_shift_down[p];
+    case 4: return &key_drop[p];
+    }
+    return nullptr;
+}
+
+static const char *const key_labels[5] = {
+    "Move piece left:%s", "Move piece right:%s", "Shift piece up:%s", "Shift piece down:%s",
+    "Drop piece:%s",
+};
+
+void rdks_draw(int selection, int p) {
+    const int h = font[0].glyph_h;
+    const int y0 = scr_y_size / 2 - 3 * h;
+    const int x = scr_x_size / 2;
+    menu_background_draw();
+    t_align = 1;
+    for (int k = 0; k < 5; k++) {
+        char name[21];
+        key_2_str(*key_slot(k, p), name);
+        v_printf(x, y0 + k * h, selection == k, key_labels[k], name);
+    }
+    v_print(x, y0 + 5 * h, selection == 5, "Return to Options Menu");
+    diff_indicator_draw();
+    virt_cpy();
+}
+
+static void rdks_key(MenuScreen *s, int key, int) {
+    const int p = *(int *)s->data;
+    switch (key) {
+    case 273:
+        if (s->selection > 0) s->selection--;
+        break;
+    case 274:
+        if (s->selection < 5) s->selection++;
+        break;
+    case 13:
+        if (s->selection < 5)
+            redefinekey(key_slot(s->selection, p));
+        else
+            s->done = 1;
+        break;
+    }
+}
+
+static void rdks_screen_draw(MenuScreen *s) { rdks_draw(s->selection, *(int *)s->data); }
+
+void redefinekeys(int p) {
+    MenuScreen s = {};
+    s.draw = rdks_screen_draw;
+    s.key = rdks_key;
+    s.animate = 1;
+    s.data = &p;
+    menu_screen_run(&s);
+}
+
+void rdk_draw(void) {
+    menu_background_draw();
+    menu_line_draw(scr_y_size / 2 - font[0].glyph_h / 2, 0, "Please press the desired key");
+    diff_indicator_draw();
+    virt_cpy();
+}
+
+static void rdk_screen_draw(MenuScreen *) { rdk_draw(); }
+
+static void rdk_key(MenuScreen *s, int key, int) {
+    if (s->done) return;  // only the first key of the frame is taken
+    *(int *)s->data = key;
+    s->done = 1;
+}
+
+static void rdk_idle(MenuScreen *s) { s->done = 1; }
+
+void redefinekey(int *slot) {
+    MenuScreen s = {};
+    s.draw = rdk_screen_draw;
+    s.key = rdk_key;
+    s.idle = rdk_idle;
+    s.idle_limit = 20.0f;
+    s.animate = 1;
+    s.data = slot;
+    menu_screen_run(&s);
+}

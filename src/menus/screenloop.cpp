@@ -1,0 +1,55 @@
+// The menu screen loop and the drawing that all menu screens share.
+#include <SDL.h>
+#include "app/app.h"
+#include "game/game.h"
+#include "gfx/gfxlib.h"
+#include "gfx/gfxout.h"
+#include "input/keyboard.h"
+#include "menus/menus.h"
+#include "util/timer.h"
+
+int turnssincekey;
+
+void menu_screen_run(MenuScreen *s) {
+    int turns = 1;
+    s->selection = 0;
+    s->done = 0;
+    if (!s->text_entry) turnssincekey = 0;
+    for (;;) {
+        if (turns <= 1 && s->draw) s->draw(s);  // behind the clock: skip the drawing, not the logic
+        if (s->animate) pieces_anim_update();
+        int pressed = 0;
+        do {  // spin on the queue until the next turn, acting on every press as it comes
+            int chr = 0;
+            const int k = s->text_entry ? key_get_press_char(&chr) : key_get_press();
+            if (k) {
+                pressed = 1;
+                s->key(s, k, chr);
+            }
+            turns = is_next_turn();
+        } while (turns == 0);
+        SDL_Delay(5);
+        if (!s->text_entry) {
+            if (pressed)
+                turnssincekey = 0;
+            else
+                turnssincekey += turns;
+        }
+        if (s->idle && turnssincekey * (1.0f / framerate) > s->idle_limit) s->idle(s);
+        if (s->done || quit) return;
+    }
+}
+
+void menu_background_draw(void) {
+    v_drawscrarea(bmp_menu.pixels, 0, 0, scr_x_size, scr_y_size);
+}
+
+void menu_line_draw(int y, int highlighted, const char *text) {
+    t_align = 1;
+    v_print(scr_x_size / 2, y, highlighted ? 1 : 0, text);
+}
+
+void diff_indicator_draw(void) {
+    const int x0 = diffx - (piecetypes * box_x_size) / 2;
+    for (int i = 0; i < piecetypes; i++) box_draw(x0 + i * box_x_size, diffy, i + 1);
+}

@@ -1,0 +1,134 @@
+// The high-score table: defaults, its file, the name entry after a good game and its screen.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "app/app.h"
+#include "game/game.h"
+#include "gfx/gfxlib.h"
+#include "gfx/gfxout.h"
+#include "menus/menus.h"
+
+HighScore topscore[5];
+
+static constexpr int name_max = 39;
+
+static void name_set(char *dst, const char *src) {
+    const size_t n = strnlen(src, name_max);
+    std::memmove(dst, src, n);
+    dst[n] = 0;
+}
+
+void topscores_default(void) {
+    static const HighScore defaults[5] = {
+        {"Ember", 100000}, {"Comet", 80000}, {"Flux", 60000}, {"Nova", 40000}, {"Orb", 20000},
+    };
+    for (int i = 0; i < 5; i++) topscore[i] = defaults[i];
+}
+
+// Reads one whole line, however long, without its newline; 0 at the end of the file.
+static int line_read(FILE *f, std::string *line) {
+    line->clear();
+    int c;
+    while ((c = std::fgetc(f)) != EOF && c != '\n') line->push_back((char)c);
+    return c != EOF || !line->empty();
+}
+
+void topten_load(void) {
+    if (!topten_file) return;
+    FILE *f = std::fopen(topten_file, "r");
+    if (!f) return;
+    std::string line;
+    for (int i = 0; i < 5; i++) {
+        if (!line_read(f, &line)) break;  // a short file keeps the entries it lacks
+        name_set(topscore[i].name, line.c_str());
+        if (!line_read(f, &line)) break;
+        long v;
+        if (std::sscanf(line.c_str(), "%ld", &v) == 1) topscore[i].score = (int32_t)v;
+    }
+    std::fclose(f);
+}
+
+// Written beside the old file and renamed over it, so a failed save never loses the old table.
+void topten_save(void) {
+    if (!topten_file) return;
+    const std::string tmp = std::string(topten_file) + ".tmp";
+    FILE *f = std::fopen(tmp.c_str(), "w");
+    if (!f) return;
+    int ok = 1;
+    for (const HighScore &e : topscore)
+        if (std::fprintf(f, "%s\n%ld\n", e.name, (long)e.score) < 0) ok = 0;
+    if (std::fclose(f) != 0) ok = 0;
+    if (!ok || std::rename(tmp.c_str(), topten_file) != 0) std::remove(tmp.c_str());
+}
+
+void topten_draw(int e) {
+    const int h = font[0].glyph_h;
+    const int y0 = scr_y_size / 2 - 4 * h;
+    menu_background_draw();
+    t_align = 1;
+    v_print(scr_x_size / 2, y0, 1, "Top Scores");
+    t_align = 0;
+    for (int i = 0; i < 5; i++) {
+        const int y = y0 + (i + 3) * h;
+        char text[name_max + 2];
+        name_set(text, topscore[i].name);
+        if (i == e) std::strcat(text, "_");
+        v_print(ts_x0, y, 0, text);
+        v_printf(ts_x1, y, 0, "%08ld", (long)topscore[i].score);
+    }
+    diff_indicator_draw();
+    virt_cpy();
+}
+
+static int entry_index(const MenuScreen *s) { return *(const int *)s->data; }
+
+static void entry_draw(MenuScreen *s) { topten_draw(entry_index(s)); }
+
+static void entry_key(MenuScreen *s, int key, int chr) {
+    char *name = topscore[entry_index(s)].name;
+    const size_t len = std::strlen(name);
+    if (key == 8) {
+        if (len > 0) name[len - 1] = 0;
+    } else if (key == 13) {
+        if (len > 0) s->done = 1;  // an empty name cannot be confirmed
+    } else if (chr != 0 && len < name_max) {
+        name[len] = (char)chr;
+        name[len + 1] = 0;
+    }
+}
+
+int topten_update(int score) {
+    int p = 0;
+    while (p < 5 && topscore[p].score > score) p++;
+    if (p == 5) return 0;
+    for (int i = 4; i > p; i--) topscore[i] = topscore[i - 1];
+    topscore[p].score = score;
+    const char *user = std::getenv("USER");
+    name_set(topscore[p].name, user ? user : "");
+
+    MenuScreen s = {};  // waits for Return without a time limit
+    s.draw = entry_draw;
+    s.key = entry_key;
+    s.animate = 1;
+    s.text_entry = 1;
+    s.data = &p;
+    menu_screen_run(&s);
+    if (s.done) topten_save();  // a name entry ended by quit is not written
+    return 1;
+}
+
+static void topten_key(MenuScreen *s, int, int) { s->done = 1; }
+static void topten_idle(MenuScreen *s) { s->done = 1; }
+static void topten_screen_draw(MenuScreen *) { topten_draw(-1); }
+
+void topten(void) {
+    MenuScreen s = {};
+    s.draw = topten_screen_draw;
+    s.key = topten_key;
+    s.idle = topten_idle;
+    s.idle_limit = 10.0f;
+    s.animate = 1;
+    menu_screen_run(&s);
+    turnssincekey = 0;
+}

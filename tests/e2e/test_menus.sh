@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Walks the menus of the real game: instructions, options, the idle high-score display, exit.
+set -u
+source "$(dirname "$0")/lib.sh"
+
+[ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
+gf_init
+gf_start_xvfb
+
+# Medium difficulty, no intro, no animated background.
+GF_USER_CONFIG="0 2 1
+5
+1
+0
+0
+0
+276 275 303 273 274
+97 100 113 119 115
+0 0"
+# The menu lines, away from the animated difficulty indicator below them.
+lines="320x96+0+64"
+gf_start_game
+gf_find_window
+sleep 1
+
+gf_shot menu
+gf_key Down Down Down
+sleep 0.3
+gf_shot menu-instructions
+gf_expect_differ "$(gf_shotfile menu)" "$(gf_shotfile menu-instructions)" "Down moves the highlight" "$lines"
+
+gf_key Return
+sleep 0.3
+gf_shot instructions-1
+gf_expect_differ "$(gf_shotfile menu-instructions)" "$(gf_shotfile instructions-1)" "Return on Instructions shows a page" "$lines"
+gf_key space
+sleep 0.3
+gf_shot instructions-2
+gf_expect_differ "$(gf_shotfile instructions-1)" "$(gf_shotfile instructions-2)" "a key turns the page" "$lines"
+gf_key space space space space space space
+sleep 0.3
+gf_shot instructions-8
+kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended in the instructions"
+gf_key space
+sleep 0.3
+gf_shot menu-back
+gf_expect_same "$(gf_shotfile menu-instructions)" "$(gf_shotfile menu-back)" "the last page goes back to the menu, same line" "$lines"
+
+gf_key Up Return
+sleep 0.3
+gf_shot options
+gf_key Right
+sleep 0.3
+gf_shot options-hard
+gf_expect_differ "$(gf_shotfile options)" "$(gf_shotfile options-hard)" "Right on Difficulty changes it" "$lines"
+gf_key Down Down Down Down Down Down Down Return
+sleep 0.3
+
+# Ten seconds without a key: the high scores; a key brings the menu back and does nothing else.
+gf_shot menu-options
+sleep 10.6
+gf_shot idle
+gf_expect_differ "$(gf_shotfile menu-options)" "$(gf_shotfile idle)" "the high scores after ten idle seconds" "$lines"
+gf_key Return
+sleep 0.3
+gf_shot menu-after-idle
+gf_expect_same "$(gf_shotfile menu-options)" "$(gf_shotfile menu-after-idle)" "the key that ends the table is consumed" "$lines"
+
+gf_key Down Down Return
+gf_wait_exit 20
+[ "$GF_GAME_STATUS" = "0" ] || gf_fail "the game ended with status $GF_GAME_STATUS, not 0"
+cfg="$GF_E2E_TMP/home/.glyphfall/glyphfall.cfg"
+[ "$(sed -n 2p "$cfg")" = "6" ] || gf_fail "the saved difficulty is '$(sed -n 2p "$cfg")', not 6"
+gf_log "ok: Exit to system ends the program and the new difficulty is saved"
+gf_dump_game_output
+echo "PASS"

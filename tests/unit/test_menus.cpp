@@ -1,0 +1,380 @@
+// The menu screen loop, the main menu, the intro, the instructions and the common menu drawing.
+#include <gtest/gtest.h>
+#include <vector>
+#include "support/menu_env.h"
+
+using namespace menu_env;
+
+namespace {
+
+// A bare screen that records what the loop does with it.
+struct Probe {
+    int draws = 0;
+    std::vector<std::pair<int, int>> keys;  // (frame, key)
+    int done_after = 3;                     // keys until the screen is done
+    int idles = 0;
+};
+
+Probe *probe;
+
+void probe_draw(MenuScreen *) { probe->draws++; }
+void probe_key(MenuScreen *s, int key, int) {
+    probe->keys.push_back({probe->draws, key});
+    if ((int)probe->keys.size() >= probe->done_after) s->done = 1;
+}
+void probe_idle(MenuScreen *s) {
+    probe->idles++;
+    s->done = 1;
+}
+
+MenuScreen probe_screen(float idle_limit = 0.0f) {
+    MenuScreen s = {};
+    s.draw = probe_draw;
+    s.key = probe_key;
+    if (idle_limit > 0) {
+        s.idle = probe_idle;
+        s.idle_limit = idle_limit;
+    }
+    return s;
+}
+
+class ScreenLoop : public MenuTest {
+protected:
+    Probe p;
+    void SetUp() override {
+        MenuTest::SetUp();
+        probe = &p;
+    }
+};
+
+TEST_F(ScreenLoop, DrawingIsSkippedWhenBehindButKeysAreStillRead) {
+    const struct {
+        long step;
+        int draws;
+    } cases[] = {{20000, 3}, {40000, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        p = Probe{};
+        step_clock::install(c.step);
+        press_all({'a', 'b', 'c'});
+        MenuScreen s = probe_screen();
+        menu_screen_run(&s);
+        EXPECT_EQ(p.draws, c.draws);
+        ASSERT_EQ(p.keys.size(), 3u);
+        EXPECT_EQ(p.keys[2].second, 'c');
+    }
+}
+
+TEST_F(ScreenLoop, EveryPressOfAFrameIsActedOnInOrder) {
+    step_clock::install(5000);  // four polls per turn
+    press_all({'x', 'y', 'z'});
+    MenuScreen s = probe_screen();
+    menu_screen_run(&s);
+    EXPECT_EQ(p.draws, 1);  // all three in the first frame, which then ends the screen
+    EXPECT_EQ(p.keys, (std::vector<std::pair<int, int>>{{1, 'x'}, {1, 'y'}, {1, 'z'}}));
+}
+
+TEST_F(ScreenLoop, StartsAtTheFirstLineAndEndsOnQuit) {
+    turnssincekey = 77;
+    push_quit();
+    MenuScreen s = probe_screen();
+    s.selection = 3;
+    menu_screen_run(&s);
+    EXPECT_EQ(s.selection, 0);
+    EXPECT_EQ(p.draws, 1);
+    EXPECT_TRUE(p.keys.empty());
+    EXPECT_EQ(turnssincekey, 1);  // reset on entry, then one idle turn
+    EXPECT_EQ(quit, 1);
+}
+
+TEST_F(ScreenLoop, IdleActionComesJustAfterTheLimit) {
+    const struct {
+        float limit;
+        long key_at;  // reading after which a key is pushed, 0 for none
+        int frames;
+    } cases[] = {{10.0f, 0, 501}, {20.0f, 0, 1001}, {10.0f, 300, 802}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.frames);
+        p = Probe{};
+        p.done_after = 100;
+        step_clock::install(20000);
+        if (c.key_at) step_clock::at(c.key_at, [] { press('k'); });
+        MenuScreen s = probe_screen(c.limit);
+        menu_screen_run(&s);
+        step_clock::script.clear();
+        EXPECT_EQ(p.idles, 1);
+        EXPECT_EQ(p.draws, c.frames);
+        EXPECT_FALSE(timed_out);
+    }
+}
+
+TEST_F(ScreenLoop, TextEntryLeavesTheIdleCounterAlone) {
+    turnssincekey = 1234;
+    press_all({'a', 'b', 'c'});
+    MenuScreen s = probe_screen();
+    s.text_entry = 1;
+    menu_screen_run(&s);
+    EXPECT_EQ(turnssincekey, 1234);
+    EXPECT_EQ(p.keys.size(), 3u);
+}
+
+class MainMenu : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        endgame = 5;  // a game clears it when it starts
+    }
+    bool game_played() const { return endgame != 5; }
+};
+
+TEST_F(MainMenu, UpOnTheFirstLineStays) {
+    players = 1;
+    press_all({273, 274, 13});  // 2P vs. Game
+    push_quit();
+    menu();
+    EXPECT_EQ(players, 2);
+    EXPECT_TRUE(game_played());
+    EXPECT_FALSE(timed_out);
+}
+
+TEST_F(MainMenu, DownStopsAtExitWhichEndsTheMenu) {
+    players = 2;
+    press_all({274, 274, 274, 274, 274, 274, 13});
+    menu();
+    EXPECT_EQ(quit, 1);
+    EXPECT_FALSE(timed_out);
+    EXPECT_FALSE(game_played());
+    EXPECT_EQ(players, 2);
+}
+
+TEST_F(MainMenu, OnePlayerGameFromTheFirstLine) {
+    players = 2;
+    press(13);
+    push_quit();
+    menu();
+    EXPECT_EQ(players, 1);
+    EXPECT_TRUE(game_played());
+    EXPECT_FALSE(timed_out);
+}
+
+TEST_F(MainMenu, OtherKeysAreIgnored) {
+    press_all({'a', 276, 275, 27, 'p', 274, 274, 274, 274, 13});
+    menu();
+    EXPECT_EQ(quit, 1);
+    EXPECT_FALSE(game_played());
+    EXPECT_FALSE(timed_out);
+}
+
+TEST_F(MainMenu, OptionsComeBackToTheSameLine) {
+    press_all({274, 274, 13});                      // Options
+    press_all({274, 274, 274, 274, 274, 274, 274, 13});  // Return to Main Menu
+    press_all({274, 274, 13});                      // from Options down to Exit
+    menu();
+    EXPECT_EQ(quit, 1);
+    EXPECT_FALSE(timed_out);
+    EXPECT_FALSE(game_played());
+}
+
+TEST_F(MainMenu, InstructionsShowAndComeBack) {
+    press_all({274, 274, 274, 13});
+    for (int i = 0; i < instructions_pages(); i++) press('a');
+    press_all({274, 13});
+    menu();
+    EXPECT_EQ(quit, 1);
+    EXPECT_FALSE(timed_out);
+    EXPECT_FALSE(game_played());
+}
+
+TEST_F(MainMenu, FTogglesFullScreen) {
+    gfx_set_fullscreen(0);
+    std::vector<int> seen;
+    // Changing the mode may restart the display, so each key is pushed only after the last took effect.
+    press('f');
+    step_clock::at(5, [&] { seen.push_back(gfx_get_fullscreen()); press('f'); });
+    step_clock::at(10, [&] { seen.push_back(gfx_get_fullscreen()); gfx_set_fullscreen(2); press('f'); });
+    step_clock::at(15, [&] { seen.push_back(gfx_get_fullscreen()); push_quit(); });
+    menu();
+    EXPECT_EQ(seen, (std::vector<int>{1, 0, 0}));
+    EXPECT_FALSE(timed_out);
+}
+
+TEST_F(MainMenu, IdleShowsTheHighScoresAndTheirKeyIsConsumed) {
+    std::vector<int> idle;  // turnssincekey at each reading
+    step_clock::every_reading = [&](long r) {
+        idle.push_back(turnssincekey);
+        if (r == safety_reading) {
+            timed_out = true;
+            quit = 1;
+        }
+    };
+    step_clock::at(700, [] { press(13); });             // ends the table; must not start a game
+    step_clock::at(800, [] { press_all({274, 274, 274, 274, 13}); });
+    menu();
+    EXPECT_EQ(quit, 1);
+    EXPECT_FALSE(timed_out);
+    EXPECT_FALSE(game_played());
+    ASSERT_GT(idle.size(), 800u);
+    // Reading 0 is the menu's time_init; frame f polls at reading f. The menu counted up to
+    // 500 turns, the table took over at 501 and started from 0.
+    EXPECT_EQ(idle[501], 500);
+    EXPECT_EQ(idle[502], 0);
+    EXPECT_GT(idle[699], 150);  // the table was still up, counting its own idle time
+    EXPECT_LT(idle[705], 5);    // back in the menu after the key
+}
+
+TEST_F(MainMenu, TableLeftAloneGoesBackToTheMenuAfterTenSeconds) {
+    std::vector<int> idle;
+    step_clock::every_reading = [&](long r) {
+        idle.push_back(turnssincekey);
+        if (r == 1200) press_all({274, 274, 274, 274, 13});
+    };
+    menu();
+    EXPECT_EQ(quit, 1);
+    ASSERT_GT(idle.size(), 1100u);
+    EXPECT_EQ(idle[501], 500);   // menu idle
+    EXPECT_EQ(idle[502], 0);     // the table
+    EXPECT_EQ(idle[1002], 500);  // the table's own ten seconds
+    EXPECT_EQ(idle[1003], 0);    // the menu again, counting from 0
+    EXPECT_EQ(idle[1004], 1);
+}
+
+TEST_F(MainMenu, ImmediateStartPlaysAGameFirst) {
+    immedstart = 1;
+    players = 2;
+    press_all({274, 274, 274, 274, 13});
+    menu();
+    EXPECT_TRUE(game_played());
+    EXPECT_EQ(players, 2);
+    EXPECT_EQ(quit, 1);
+}
+
+TEST_F(MainMenu, SeedsTheRandomGeneratorFromTheClock) {
+    step_clock::now_usec = 2000L * 1000000L + 7;  // the menu's time_init reads 2000 s, 7 us
+    press_all({274, 274, 274, 274, 13});
+    menu();
+    const int got = rand();
+    srand(2000 ^ 7);
+    EXPECT_EQ(got, rand());
+}
+
+class Intro : public MenuTest {};
+
+TEST_F(Intro, AnyKeyEndsItAndIsNotPassedOn) {
+    press('a');
+    press('b');
+    intro();
+    EXPECT_EQ(quit, 1);
+    EXPECT_EQ(turnssincekey, 0);
+    EXPECT_EQ(key_get_press(), 'b');  // only the first key went to the intro
+    EXPECT_EQ(count_in_rows(intro_colour, 0, scr_y_size), scr_x_size * scr_y_size);
+}
+
+TEST_F(Intro, EndsAfterTenSecondsWithoutAKey) {
+    intro();
+    EXPECT_EQ(quit, 1);
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(step_clock::readings, 502);  // time_init, then 501 turns
+}
+
+TEST_F(Intro, CloseRequestEndsIt) {
+    push_quit();
+    intro();
+    EXPECT_EQ(quit, 1);
+    EXPECT_LT(step_clock::readings, 5);
+}
+
+class Instructions : public MenuTest {};
+
+TEST_F(Instructions, AnyKeyTurnsThePageAndTheLastPageLeaves) {
+    const int pages = instructions_pages();
+    ASSERT_GE(pages, 2);
+    for (int i = 0; i < pages - 1; i++) press('a' + i);
+    safety_reading = 200;
+    instructions();
+    EXPECT_TRUE(timed_out);  // one page short: still showing
+
+    quit = 0;
+    timed_out = false;
+    step_clock::install(20000);
+    for (int i = 0; i < pages; i++) press(275);
+    instructions();
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(quit, 0);
+    EXPECT_EQ(key_get_press(), 0);
+}
+
+TEST_F(Instructions, PagesFitTheScreenAndNameTheCurrentKeys) {
+    key_left[0] = 271;
+    key_drop[1] = 'q';
+    key_shift_up[1] = 19;
+    std::string all;
+    for (int page = 0; page < instructions_pages(); page++) {
+        char text[instructions_lines_max][instructions_line_max + 1];
+        const int n = instructions_text(page, text, instructions_lines_max);
+        EXPECT_GT(n, 0);
+        EXPECT_STRNE(instructions_title(page), "");
+        all += std::string("[") + instructions_title(page) + "]\n";
+        for (int i = 0; i < n; i++) {
+            EXPECT_LE(strlen(text[i]), (size_t)instructions_line_max) << text[i];
+            all += text[i];
+            all += "\n";
+        }
+    }
+    for (const char *want : {"500\n", "1000\n", "1500\n", "chain", "[Player 1 Keys]\nMove left: keypad return\n",
+                             "[Player 2 Keys]\nMove left: a\n", "Drop: q\n", "Shift up: unknown(19)\n",
+                             "Move right: right arrow\n", "Left Alt+X: quit", "Escape: pause menu"})
+        EXPECT_NE(all.find(want), std::string::npos) << want;
+}
+
+TEST_F(Instructions, DrawnAsAMenuScreen) {
+    const int page = 2;
+    char text[instructions_lines_max][instructions_line_max + 1];
+    const int n = instructions_text(page, text, instructions_lines_max);
+    instructions_draw(page);
+    const int y0 = scr_y_size / 2 - 40;  // the options' eight rows
+    EXPECT_EQ(count_in_rows(font1_colour, y0, 10), (int)strlen(instructions_title(page)) * 80);
+    EXPECT_EQ(count_in_rows(font0_colour, y0, 10), 0);
+    for (int i = 0; i < n; i++) EXPECT_EQ(count_in_rows(font0_colour, y0 + 10 * (i + 1), 10), (int)strlen(text[i]) * 80);
+    EXPECT_EQ(count_in_rows(font0_colour, y0 + 10 * (n + 1), diffy - (y0 + 10 * (n + 1))), 0);
+    // "Page 3/8" centred on the difficulty indicator's place
+    const std::string number = "Page 3/" + std::to_string(instructions_pages());
+    EXPECT_EQ(count_in_rect(font0_colour, diffx - 40, diffy, 80, 10), (int)number.size() * 80);
+    EXPECT_EQ(count_in_rows(font1_colour, y0 + 10, scr_y_size - y0 - 10), 0);
+    EXPECT_EQ(count_in_rows(menu_colour, 0, y0), scr_x_size * y0);
+}
+
+class MenuDrawing : public MenuTest {};
+
+TEST_F(MenuDrawing, HighlightedLineUsesTheSecondFont) {
+    const char *const lines[5] = {"1P Game", "2P vs. Game", "Options", "Instructions", "Exit to system"};
+    const int y0 = 120 - 25;
+    for (int sel = 0; sel < 5; sel++) {
+        menu_draw(sel);
+        for (int k = 0; k < 5; k++) {
+            const int glyphs = (int)strlen(lines[k]) * 80;
+            SCOPED_TRACE(testing::Message() << sel << " " << k);
+            EXPECT_EQ(count_in_rows(sel == k ? font1_colour : font0_colour, y0 + 10 * k, 10), glyphs);
+            EXPECT_EQ(count_in_rows(sel == k ? font0_colour : font1_colour, y0 + 10 * k, 10), 0);
+        }
+        EXPECT_EQ(count_in_rows(menu_colour, 0, y0), scr_x_size * y0);
+    }
+    // centred: "1P Game" is 7 * 8 + 6 = 62 pixels wide, starting at 160 - 31
+    EXPECT_EQ(count_in_rect(font0_colour, 129, y0, 62, 10), 7 * 80);
+}
+
+TEST_F(MenuDrawing, DifficultyIndicatorShowsOneBoxPerColour) {
+    for (int types : {4, 5, 6}) {
+        SCOPED_TRACE(types);
+        piecetypes = types;
+        setn = types - 4;
+        menu_draw(0);
+        const int x0 = diffx - (types * 16) / 2;
+        for (int i = 0; i < 6; i++) {
+            const int want = i < types ? 256 : 0;
+            EXPECT_EQ(count_in_rect(box_colour(setn, i + 1), x0 + 16 * i, diffy, 16, 16), want) << i;
+        }
+        EXPECT_EQ(count_in_rows(box_colour(setn, types + 1), 0, scr_y_size), 0);
+    }
+}
+
+}  // namespace

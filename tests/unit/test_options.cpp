@@ -1,0 +1,215 @@
+// The options screen, the key lists and the key prompt.
+#include <gtest/gtest.h>
+#include <vector>
+#include "support/menu_env.h"
+
+using namespace menu_env;
+
+namespace {
+
+class Options : public MenuTest {};
+
+struct StepCase {
+    int line;
+    int *value;
+    int start;
+    int key;
+    int want;
+};
+
+TEST_F(Options, LeftAndRightStayWithinEachLinesRange) {
+    const StepCase cases[] = {
+        {0, &piecetypes, 5, 276, 4},    {0, &piecetypes, 5, 275, 6},    {0, &piecetypes, 4, 276, 4},
+        {0, &piecetypes, 6, 275, 6},    {0, &piecetypes, 7, 276, 6},    {0, &piecetypes, 7, 275, 7},
+        {0, &piecetypes, 3, 275, 4},    {0, &piecetypes, 3, 276, 3},    {1, &startinglevel, 5, 276, 4},
+        {1, &startinglevel, 5, 275, 6}, {1, &startinglevel, 1, 276, 1}, {1, &startinglevel, 10, 275, 10},
+        {1, &startinglevel, 0, 276, 0}, {1, &startinglevel, 12, 276, 11}, {2, &setn, 1, 276, 0},
+        {2, &setn, 1, 275, 2},          {2, &setn, 0, 276, 0},          {2, &setn, 2, 275, 2},
+        {3, &dbackground, 1, 276, 0},   {3, &dbackground, 0, 275, 1},   {3, &dbackground, 0, 276, 0},
+        {3, &dbackground, 5, 275, 1},   {4, &showintro, 0, 275, 1},     {4, &showintro, 1, 276, 0},
+        {4, &showintro, 1, 275, 1},
+    };
+    for (const StepCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "line " << c.line << " from " << c.start << " key " << c.key);
+        quit = 0;
+        step_clock::install(20000);
+        *c.value = c.start;
+        for (int i = 0; i < c.line; i++) press(274);
+        press(c.key);
+        push_quit();
+        options();
+        EXPECT_EQ(*c.value, c.want);
+    }
+}
+
+TEST_F(Options, BlockSetStepsAlwaysCheckTheAnimationFrames) {
+    for (int key : {276, 275}) {
+        SCOPED_TRACE(key);
+        quit = 0;
+        setn = key == 276 ? 0 : sets - 1;
+        p_curframe[0] = 5;  // out of range for the one-frame sets
+        press_all({274, 274, key});
+        push_quit();
+        options();
+        EXPECT_EQ(setn, key == 276 ? 0 : sets - 1);
+        EXPECT_EQ(p_curframe[0], 0);
+    }
+}
+
+TEST_F(Options, ReturnActsOnlyOnTheLastThreeLines) {
+    piecetypes = 5;
+    startinglevel = 3;
+    setn = 1;
+    dbackground = 1;
+    showintro = 0;
+    for (int line = 0; line < 5; line++) {
+        press(13);
+        press(274);
+    }
+    press_all({274, 274, 13});  // Return to Main Menu
+    options();
+    EXPECT_EQ(quit, 0);
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(piecetypes, 5);
+    EXPECT_EQ(startinglevel, 3);
+    EXPECT_EQ(setn, 1);
+    EXPECT_EQ(dbackground, 1);
+    EXPECT_EQ(showintro, 0);
+}
+
+TEST_F(Options, SelectionStopsAtBothEnds) {
+    piecetypes = 5;
+    press_all({273, 275});  // still on Difficulty
+    for (int i = 0; i < 10; i++) press(274);
+    press(13);  // Return to Main Menu
+    options();
+    EXPECT_EQ(piecetypes, 6);
+    EXPECT_EQ(quit, 0);
+    EXPECT_FALSE(timed_out);
+}
+
+TEST_F(Options, RedefinesKeysOfBothPlayers) {
+    key_right[0] = 275;
+    key_drop[1] = 'q';
+    press_all({274, 274, 274, 274, 274, 13});  // Redefine P1 keys
+    press_all({274, 13, 'x'});                   // Move piece right := x
+    press_all({274, 274, 274, 274, 13});         // Return to Options Menu
+    press_all({274, 13});                        // Redefine P2 keys
+    press_all({274, 274, 274, 274, 13, 273});    // Drop piece := up arrow
+    press_all({274, 13});                        // Return to Options Menu
+    press_all({274, 13});                        // Return to Main Menu
+    options();
+    EXPECT_EQ(quit, 0);
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(key_right[0], 'x');
+    EXPECT_EQ(key_drop[1], 273);
+    EXPECT_EQ(key_left[0], 276);
+}
+
+TEST_F(Options, KeyListSelectionStopsAtBothEnds) {
+    key_left[1] = 'a';
+    press_all({273, 13, 'z'});  // up on the first line: still Move piece left
+    for (int i = 0; i < 8; i++) press(274);
+    press(13);
+    redefinekeys(1);
+    EXPECT_EQ(quit, 0);
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(key_left[1], 'z');
+}
+
+TEST_F(Options, IdleShowsTheTableThenTheSameLine) {
+    startinglevel = 5;
+    piecetypes = 5;
+    press(274);                                     // Starting Level
+    step_clock::at(600, [] { press(275); });        // ends the table, does nothing else
+    step_clock::at(650, [] { press_all({276, 274, 274, 274, 274, 274, 274, 13}); });
+    options();
+    EXPECT_EQ(quit, 0);
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(startinglevel, 4);
+    EXPECT_EQ(piecetypes, 5);
+}
+
+class KeyPrompt : public MenuTest {};
+
+TEST_F(KeyPrompt, StoresTheFirstKeyPressed) {
+    int slot = 276;
+    press_all({273, 'b'});
+    redefinekey(&slot);
+    EXPECT_EQ(slot, 273);
+    EXPECT_EQ(key_get_press(), 'b');  // the prompt ended with the frame of its key
+
+    step_clock::install(5000);  // several presses in one frame: only the first counts
+    press_all({'m', 'n'});
+    redefinekey(&slot);
+    EXPECT_EQ(slot, 'm');
+}
+
+TEST_F(KeyPrompt, TwentySecondsWithoutAKeyLeaveTheSlot) {
+    int slot = 303;
+    redefinekey(&slot);
+    EXPECT_EQ(slot, 303);
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(step_clock::readings, 1001);  // past 20 s, and no high-score table at 10 s
+    EXPECT_EQ(quit, 0);
+}
+
+TEST_F(KeyPrompt, CloseRequestLeavesTheSlot) {
+    int slot = 303;
+    push_quit();
+    redefinekey(&slot);
+    EXPECT_EQ(slot, 303);
+    EXPECT_EQ(quit, 1);
+}
+
+class OptionsDrawing : public MenuTest {};
+
+// Solid 8 x 10 glyphs: a line of n characters covers n * 80 pixels.
+int glyphs_in_line(uint16_t colour, int y) { return count_in_rows(colour, y, 10) / 80; }
+
+TEST_F(OptionsDrawing, LinesShowTheSettings) {
+    const int y0 = 120 - 40;
+    piecetypes = 6;
+    startinglevel = 10;
+    setn = 2;
+    dbackground = 0;
+    showintro = 1;
+    options_draw(3);
+    const int want[8] = {15 /* Difficulty:Hard */, 17 /* Starting Level:10 */, 11 /* Block Set:2 */,
+                         13 /* Background:No */,  9 /* Intro:Yes */,          16, 16, 19};
+    for (int k = 0; k < 8; k++) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(glyphs_in_line(k == 3 ? font1_colour : font0_colour, y0 + 10 * k), want[k]);
+        EXPECT_EQ(glyphs_in_line(k == 3 ? font0_colour : font1_colour, y0 + 10 * k), 0);
+    }
+    const struct {
+        int types, glyphs;
+    } difficulty[] = {{4, 15}, {5, 17}, {7, 11}, {3, 11}};
+    for (const auto &d : difficulty) {
+        piecetypes = d.types;
+        options_draw(0);
+        EXPECT_EQ(glyphs_in_line(font1_colour, y0), d.glyphs) << d.types;
+    }
+}
+
+TEST_F(OptionsDrawing, KeyListShowsKeyNames) {
+    key_left[1] = 276;         // "Move piece left:left arrow"
+    key_right[1] = 'd';        // "Move piece right:d"
+    key_shift_up[1] = 271;     // "Shift piece up:keypad return"
+    key_shift_down[1] = 19;    // "Shift piece down:unknown(19)"
+    key_drop[1] = 303;         // "Drop piece:right shft"
+    rdks_draw(5, 1);
+    const int y0 = 120 - 30;
+    const int want[6] = {26, 18, 28, 28, 21, 22};
+    for (int k = 0; k < 6; k++)
+        EXPECT_EQ(glyphs_in_line(k == 5 ? font1_colour : font0_colour, y0 + 10 * k), want[k]) << k;
+}
+
+TEST_F(OptionsDrawing, PromptIsCentred) {
+    rdk_draw();
+    EXPECT_EQ(glyphs_in_line(font0_colour, 120 - 5), 28);
+    EXPECT_EQ(count_in_rows(font1_colour, 0, scr_y_size), 0);
+    EXPECT_EQ(count_in_rect(box_colour(0, 1), diffx - 40, diffy, 16, 16), 256);  // 5 boxes from diffx - 40
+}
+
+}  // namespace

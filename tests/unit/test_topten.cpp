@@ -1,0 +1,293 @@
+// The high-score table: defaults, insertion with the name entry, the file, and the table screen.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "support/menu_env.h"
+
+using namespace menu_env;
+
+namespace {
+
+struct Entry {
+    std::string name;
+    int score;
+    bool operator==(const Entry &o) const { return name == o.name && score == o.score; }
+};
+
+std::ostream &operator<<(std::ostream &os, const Entry &e) { return os << e.name << ":" << e.score; }
+
+std::vector<Entry> table() {
+    std::vector<Entry> t;
+    for (const HighScore &e : topscore) t.push_back({e.name, e.score});
+    return t;
+}
+
+const std::vector<Entry> defaults = {
+    {"Ember", 100000}, {"Comet", 80000}, {"Flux", 60000}, {"Nova", 40000}, {"Orb", 20000}};
+
+std::string file_text(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void file_write(const std::string &path, const std::string &text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+bool file_exists(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+class TopTen : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        setenv("USER", "Tester", 1);
+    }
+    void TearDown() override {
+        unsetenv("USER");
+        MenuTest::TearDown();
+    }
+};
+
+TEST_F(TopTen, DefaultsFillTheTable) {
+    for (HighScore &e : topscore) {
+        memset(e.name, 'x', sizeof e.name);
+        e.score = -1;
+    }
+    topscores_default();
+    EXPECT_EQ(table(), defaults);
+}
+
+TEST_F(TopTen, ScoresEnterInOrderOfFallingScore) {
+    const struct {
+        int score;
+        int entered;
+        std::vector<Entry> after;
+    } cases[] = {
+        {60000, 1, {{"Ember", 100000}, {"Comet", 80000}, {"Tester", 60000}, {"Flux", 60000}, {"Nova", 40000}}},
+        {19999, 0, defaults},
+        {20000, 1, {{"Ember", 100000}, {"Comet", 80000}, {"Flux", 60000}, {"Nova", 40000}, {"Tester", 20000}}},
+        {100000, 1, {{"Tester", 100000}, {"Ember", 100000}, {"Comet", 80000}, {"Flux", 60000}, {"Nova", 40000}}},
+        {2000000, 1, {{"Tester", 2000000}, {"Ember", 100000}, {"Comet", 80000}, {"Flux", 60000}, {"Nova", 40000}}},
+        {-5, 0, defaults},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.score);
+        topscores_default();
+        remove(topfile.c_str());
+        quit = 0;
+        press(13);  // confirms the offered name
+        EXPECT_EQ(topten_update(c.score), c.entered);
+        EXPECT_EQ(table(), c.after);
+        EXPECT_EQ(file_exists(topfile), c.entered == 1);
+        if (!c.entered) {
+            EXPECT_EQ(key_get_press(), 13);  // nothing was shown
+        }
+        EXPECT_FALSE(timed_out);
+    }
+}
+
+TEST_F(TopTen, NameEntryEditsTheOfferedName) {
+    // typed characters use Shift; keys without a character add nothing
+    press_all({8, 8, 8});  // "Tes"
+    press('t', KMOD_LSHIFT);
+    press_all({273, 275, 27, '1'});
+    press(13);
+    EXPECT_EQ(topten_update(50000), 1);
+    EXPECT_STREQ(topscore[3].name, "TesT1");
+    EXPECT_EQ(topscore[3].score, 50000);
+}
+
+TEST_F(TopTen, EmptyNameCannotBeConfirmed) {
+    unsetenv("USER");
+    press_all({13, 8, 13});  // Return and erase on an empty name do nothing
+    safety_reading = 100;
+    EXPECT_EQ(topten_update(50000), 1);
+    EXPECT_TRUE(timed_out);  // still waiting for a name: ended by the safety net's quit
+    EXPECT_STREQ(topscore[3].name, "");
+    EXPECT_FALSE(file_exists(topfile));  // left by quit: nothing saved
+
+    quit = 0;
+    timed_out = false;
+    safety_reading = 4000;
+    step_clock::install(20000);
+    press_all({13, 'a', 8, 13, 'b', 13});
+    EXPECT_EQ(topten_update(50000), 1);
+    EXPECT_FALSE(timed_out);
+    EXPECT_STREQ(topscore[3].name, "b");
+}
+
+TEST_F(TopTen, NamesAreCutTo39Characters) {
+    const std::string user(50, 'u');
+    setenv("USER", user.c_str(), 1);
+    press_all({'x', 'y'});  // no room
+    press_all({8, 'z', 13});
+    EXPECT_EQ(topten_update(90000), 1);
+    EXPECT_EQ(std::string(topscore[1].name), std::string(38, 'u') + "z");
+    EXPECT_EQ(table()[2], (Entry{"Comet", 80000}));
+}
+
+TEST_F(TopTen, NameEntryWaitsWithoutATimeLimit) {
+    step_clock::at(1500, [] { press(13); });
+    EXPECT_EQ(topten_update(90000), 1);
+    EXPECT_FALSE(timed_out);
+    EXPECT_GE(step_clock::readings, 1500);
+    EXPECT_TRUE(file_exists(topfile));
+}
+
+TEST_F(TopTen, QuitDuringTheEntryKeepsItOnlyInMemory) {
+    push_quit();
+    EXPECT_EQ(topten_update(90000), 1);
+    EXPECT_EQ(table()[1], (Entry{"Tester", 90000}));
+    EXPECT_FALSE(file_exists(topfile));
+}
+
+TEST_F(TopTen, SaveAndLoadRoundTrip) {
+    const std::string long_name(39, 'L');
+    strcpy(topscore[0].name, long_name.c_str());
+    topscore[0].score = 123456;
+    strcpy(topscore[1].name, "two words");
+    topscore[2].score = -42;
+    strcpy(topscore[4].name, "");
+    topten_save();
+    EXPECT_EQ(file_text(topfile), long_name + "\n123456\ntwo words\n80000\nFlux\n-42\nNova\n40000\n\n20000\n");
+    const std::vector<Entry> saved = table();
+    topscores_default();
+    topten_load();
+    EXPECT_EQ(table(), saved);
+}
+
+TEST_F(TopTen, LoadingOddFiles) {
+    const struct {
+        const char *text;
+        std::vector<Entry> after;
+    } cases[] = {
+        // short: what the file lacks keeps its earlier value
+        {"A\n1\nB\n", {{"A", 1}, {"B", 80000}, {"Flux", 60000}, {"Nova", 40000}, {"Orb", 20000}}},
+        {"A\n7", {{"A", 7}, {"Comet", 80000}, {"Flux", 60000}, {"Nova", 40000}, {"Orb", 20000}}},
+        {"", defaults},
+        // a score line without a number keeps the score; blanks and tabs before a number are skipped
+        {"A\nnone\nB\n \t 55xyz\nC\n\nD\n-3\nE\n+9\n",
+         {{"A", 100000}, {"B", 55}, {"C", 60000}, {"D", -3}, {"E", 9}}},
+        // a long name is cut and the rest of its line ignored
+        {"0123456789012345678901234567890123456789EXTRA\n5\nB\n6\n",
+         {{"012345678901234567890123456789012345678", 5}, {"B", 6}, {"Flux", 60000}, {"Nova", 40000}, {"Orb", 20000}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        topscores_default();
+        file_write(topfile, c.text);
+        topten_load();
+        EXPECT_EQ(table(), c.after);
+    }
+}
+
+TEST_F(TopTen, MissingFileKeepsTheTable) {
+    strcpy(topscore[2].name, "kept");
+    topten_load();
+    EXPECT_STREQ(topscore[2].name, "kept");
+    topten_file = nullptr;
+    topten_load();
+    topten_save();
+    EXPECT_STREQ(topscore[2].name, "kept");
+}
+
+TEST_F(TopTen, FailedSaveLeavesTheOldFile) {
+    const std::string old = "Old\n1\nOld\n1\nOld\n1\nOld\n1\nOld\n1\n";
+    file_write(topfile, old);
+    // a write that fails half way (a file size limit)
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 20;
+    sighandler_t prev = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    topten_save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, prev);
+    EXPECT_EQ(file_text(topfile), old);
+    EXPECT_FALSE(file_exists(topfile + ".tmp"));
+
+    // a file in a directory that does not exist: nothing happens, nothing is reported
+    const std::string missing = test_home() + "/nodir/topten";
+    topten_file = (char *)missing.c_str();
+    testing::internal::CaptureStderr();
+    topten_save();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(file_exists(missing));
+}
+
+TEST_F(TopTen, UnwritableDirectoryLeavesTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    const std::string dir = test_home() + "/ro";
+    mkdir(dir.c_str(), 0755);
+    const std::string path = dir + "/topten";
+    file_write(path, "x\n1\n");
+    chmod(dir.c_str(), 0555);
+    topten_file = (char *)path.c_str();
+    topten_save();
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(file_text(path), "x\n1\n");
+}
+
+TEST_F(TopTen, TableScreenEndsOnAnyKeyWhichIsConsumed) {
+    press_all({'a', 'b'});
+    turnssincekey = 99;
+    topten();
+    EXPECT_EQ(turnssincekey, 0);
+    EXPECT_EQ(key_get_press(), 'b');
+    EXPECT_LT(step_clock::readings, 3);
+    EXPECT_EQ(quit, 0);
+}
+
+TEST_F(TopTen, TableScreenEndsAfterTenSeconds) {
+    topten();
+    EXPECT_EQ(step_clock::readings, 501);
+    EXPECT_EQ(turnssincekey, 0);
+    EXPECT_EQ(quit, 0);
+    EXPECT_FALSE(timed_out);
+}
+
+TEST_F(TopTen, TableScreenEndsOnQuit) {
+    push_quit();
+    topten();
+    EXPECT_EQ(quit, 1);
+    EXPECT_LT(step_clock::readings, 3);
+}
+
+TEST_F(TopTen, DrawsTitleNamesScoresAndCursor) {
+    strcpy(topscore[1].name, std::string(39, 'n').c_str());
+    topscore[4].score = -7;
+    piecetypes = 4;
+    topten_draw(2);
+    const int y0 = 120 - 40;
+    EXPECT_EQ(count_in_rows(font1_colour, y0, 10), 10 * 80);  // "Top Scores"
+    EXPECT_EQ(count_in_rect(font1_colour, 160 - 49, y0, 98, 10), 10 * 80);  // centred: 10 * 9 - 1 = 89 wide
+    EXPECT_EQ(count_in_rows(font0_colour, y0 + 10, 20), 0);                 // two empty lines
+    const int name_glyphs[5] = {5, 39, 5 /* "Flux_" */, 4, 3};
+    for (int i = 0; i < 5; i++) {
+        const int y = y0 + (i + 3) * 10;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(count_in_rect(font0_colour, 0, y, ts_x0, 10), 0);  // names start at ts_x0
+        if (i == 1) continue;  // the long name runs under the scores and is cut at the screen edge
+        EXPECT_EQ(count_in_rect(font0_colour, ts_x0, y, name_glyphs[i] * 9 - 1, 10), name_glyphs[i] * 80);
+        // eight digits from ts_x1 (a minus sign takes one of them), and nothing else on the line
+        EXPECT_EQ(count_in_rect(font0_colour, ts_x1, y, 8 * 9 - 1, 10), 8 * 80);
+        EXPECT_EQ(count_in_rows(font0_colour, y, 10), (name_glyphs[i] + 8) * 80);
+    }
+    EXPECT_EQ(count_in_rect(box_colour(0, 4), diffx - 32 + 48, diffy, 16, 16), 256);  // the difficulty indicator
+    topten_draw(-1);
+    EXPECT_EQ(count_in_rows(font0_colour, y0 + 50, 10), (4 + 8) * 80);  // no cursor after "Flux"
+}
+
+}  // namespace
