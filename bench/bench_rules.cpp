@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#define statx bench_unused_statx  // app.h's status positions clash with glibc's statx()
 #include "app/app.h"
-#undef statx
 #include "bg/bg.h"
 #include "game/game.h"
 

@@ -19,7 +19,8 @@ struct BlockAnim {
 // Layout and tuning values of the data set description.
 extern int nx_t_x0[3], nx_t_y0[3];
 extern int nx_x0[3], nx_y0[3];
-extern int statx[6], staty[6];
+// Status text positions (statx/staty in dataset.cfg terms; glibc already has a function statx).
+extern int stat_x[6], stat_y[6];
 extern int diffx, diffy;
 extern int ts_x0, ts_x1;
 extern int no_of_sets;

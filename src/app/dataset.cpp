@@ -9,7 +9,7 @@
 
 int nx_t_x0[3], nx_t_y0[3];
 int nx_x0[3], nx_y0[3];
-int statx[6], staty[6];
+int stat_x[6], stat_y[6];
 int diffx, diffy;
 int ts_x0, ts_x1;
 int no_of_sets;
@@ -47,11 +47,11 @@ const IntField layout_fields[] = {
     {"nx_t_x0[1]", &nx_t_x0[1]}, {"nx_t_y0[1]", &nx_t_y0[1]}, {"nx_t_x0[2]", &nx_t_x0[2]},
     {"nx_t_y0[2]", &nx_t_y0[2]}, {"nx_x0[0]", &nx_x0[0]},     {"nx_y0[0]", &nx_y0[0]},
     {"nx_x0[1]", &nx_x0[1]},     {"nx_y0[1]", &nx_y0[1]},     {"nx_x0[2]", &nx_x0[2]},
-    {"nx_y0[2]", &nx_y0[2]},     {"statx[0]", &statx[0]},     {"staty[0]", &staty[0]},
-    {"statx[1]", &statx[1]},     {"staty[1]", &staty[1]},     {"statx[2]", &statx[2]},
-    {"staty[2]", &staty[2]},     {"statx[3]", &statx[3]},     {"staty[3]", &staty[3]},
-    {"statx[4]", &statx[4]},     {"staty[4]", &staty[4]},     {"statx[5]", &statx[5]},
-    {"staty[5]", &staty[5]},     {"diffx", &diffx},           {"diffy", &diffy},
+    {"nx_y0[2]", &nx_y0[2]},     {"statx[0]", &stat_x[0]},     {"staty[0]", &stat_y[0]},
+    {"statx[1]", &stat_x[1]},     {"staty[1]", &stat_y[1]},     {"statx[2]", &stat_x[2]},
+    {"staty[2]", &stat_y[2]},     {"statx[3]", &stat_x[3]},     {"staty[3]", &stat_y[3]},
+    {"statx[4]", &stat_x[4]},     {"staty[4]", &stat_y[4]},     {"statx[5]", &stat_x[5]},
+    {"staty[5]", &stat_y[5]},     {"diffx", &diffx},           {"diffy", &diffy},
     {"ts_x0", &ts_x0},           {"ts_x1", &ts_x1},
 };
 
@@ -125,7 +125,7 @@ static int layout_check(void) {
         if (!inside("nx_x0", "nx_y0", s, nx_x0[s], nx_y0[s], box_x_size, 3LL * box_y_size)) return 0;
     }
     for (int i = 0; i < 6; i++)
-        if (!inside("statx", "staty", i, statx[i], staty[i], 1, 1)) return 0;
+        if (!inside("statx", "staty", i, stat_x[i], stat_y[i], 1, 1)) return 0;
     if (!inside("diffx", "diffy", -1, diffx, diffy, 1, 1)) return 0;
     if (ts_x0 < 0 || ts_x0 >= scr_x_size) return outside("ts_x0", -1, ts_x0);
     if (ts_x1 < 0 || ts_x1 >= scr_x_size) return outside("ts_x1", -1, ts_x1);

@@ -1,5 +1,4 @@
-// Directory creation and file modes, apart from app.h: <sys/stat.h> declares a function statx
-// that clashes with the layout global of the same name.
+// Directory creation and file modes for the configuration files.
 #pragma once
 
 int fs_mkdir(const char *path);      // 0 on success, else errno

@@ -97,10 +97,10 @@ static void level_advance(void) {
 // Restores a two-digit status field from the game picture and prints its new value.
 static void status_field_refresh(int slot, int value) {
     const int w = strpixlen("00", 1), h = font[1].glyph_h;
-    v_drawscrarea(bmp_game[0].pixels, statx[slot], staty[slot], w, h);
+    v_drawscrarea(bmp_game[0].pixels, stat_x[slot], stat_y[slot], w, h);
     t_align = 0;
-    v_printf(statx[slot], staty[slot], 1, "%02d", value);
-    virt_cpyarea(statx[slot], staty[slot], w, h);
+    v_printf(stat_x[slot], stat_y[slot], 1, "%02d", value);
+    virt_cpyarea(stat_x[slot], stat_y[slot], w, h);
 }
 
 void player_blow(Player *p) {

@@ -195,12 +195,12 @@ void piece_drawnext(Player *p, int force) {
 void game_statistics_draw(void) {
     if (players != 1) return;
     t_align = 0;
-    v_print(statx[0], staty[0], 0, "Score:");
-    v_print(statx[2], staty[2], 0, "Level:");
-    v_print(statx[4], staty[4], 0, "Blocks:");
-    v_printf(statx[3], staty[3], 1, "%02d", level);
-    v_printf(statx[5], staty[5], 1, "%02d", blocksleft);
-    v_printf(statx[1], staty[1], 1, "%07d", player[0].score);
+    v_print(stat_x[0], stat_y[0], 0, "Score:");
+    v_print(stat_x[2], stat_y[2], 0, "Level:");
+    v_print(stat_x[4], stat_y[4], 0, "Blocks:");
+    v_printf(stat_x[3], stat_y[3], 1, "%02d", level);
+    v_printf(stat_x[5], stat_y[5], 1, "%02d", blocksleft);
+    v_printf(stat_x[1], stat_y[1], 1, "%07d", player[0].score);
 }
 
 void box_draw(int x, int y, int colour) { block_put(x, y, colour); }

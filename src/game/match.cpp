@@ -30,10 +30,10 @@ static int min_of(int a, int b) { return a < b ? a : b; }
 
 static void score_display_refresh(const Player *p) {
     const int h = font[1].glyph_h;
-    v_drawscrarea(bmp_game[0].pixels, statx[1], staty[1], strpixlen("0000000", 1), h);
+    v_drawscrarea(bmp_game[0].pixels, stat_x[1], stat_y[1], strpixlen("0000000", 1), h);
     t_align = 0;
-    v_printf(statx[1], staty[1], 1, "%07d", p->score);
-    virt_cpyarea(statx[1], staty[1], strpixlen("00000000", 1), h);
+    v_printf(stat_x[1], stat_y[1], 1, "%07d", p->score);
+    virt_cpyarea(stat_x[1], stat_y[1], strpixlen("00000000", 1), h);
 }
 
 // The turn has settled: score the lines and the chain, and send the chain to the opponent.

@@ -6,11 +6,7 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
-// app.h's statx (status text positions) clashes with glibc's statx(), which gtest's headers
-// declare; these tests never read the positions, so the declaration is kept out of the way.
-#define statx rules_unused_statx
 #include "app/app.h"
-#undef statx
 #include "bg/bg.h"
 #include "game/game.h"
 #include "gfx/gfxlib.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "app_with_gtest.h"
+#include "app/app.h"
 #include "game/game.h"
 #include "sound/sound.h"
 #include "util/global.h"

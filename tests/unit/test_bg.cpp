@@ -9,13 +9,9 @@
 #include <functional>
 #include <random>
 #include <vector>
+#include "app/app.h"
 #include "bg/bg.h"
 #include "game/game.h"
-
-// The palette globals of the data loading. app/app.h cannot be included next to gtest, whose
-// <sys/stat.h> declares a function statx that clashes with the layout table of that name.
-extern unsigned char *mypal;
-extern uint16_t mypalx[256];
 
 namespace {
 

@@ -1,5 +1,4 @@
 // Wells, previews, status texts and single blocks drawn into a tiny virtual screen.
-#include "support/statx_guard.h"
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <cstring>
@@ -475,12 +474,12 @@ TEST_F(BoardDraw, StatisticsOfTheOnePlayerGame) {
     t_align = 1;
     game_statistics_draw();
     EXPECT_EQ(t_align, 0);
-    EXPECT_EQ(s.text_at(0, statx[0], staty[0]), "Score:");
-    EXPECT_EQ(s.text_at(1, statx[1], staty[1]), "0004567");
-    EXPECT_EQ(s.text_at(0, statx[2], staty[2]), "Level:");
-    EXPECT_EQ(s.text_at(1, statx[3], staty[3]), "07");
-    EXPECT_EQ(s.text_at(0, statx[4], staty[4]), "Blocks:");
-    EXPECT_EQ(s.text_at(1, statx[5], staty[5]), "123");
+    EXPECT_EQ(s.text_at(0, stat_x[0], stat_y[0]), "Score:");
+    EXPECT_EQ(s.text_at(1, stat_x[1], stat_y[1]), "0004567");
+    EXPECT_EQ(s.text_at(0, stat_x[2], stat_y[2]), "Level:");
+    EXPECT_EQ(s.text_at(1, stat_x[3], stat_y[3]), "07");
+    EXPECT_EQ(s.text_at(0, stat_x[4], stat_y[4]), "Blocks:");
+    EXPECT_EQ(s.text_at(1, stat_x[5], stat_y[5]), "123");
 
     s.build();
     players = 2;

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "app_with_gtest.h"
+#include "app/app.h"
 #include "game/game.h"
 #include "gfx/gfxout.h"
 #include "support/test_home.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "app_with_gtest.h"
+#include "app/app.h"
 #include "game/game.h"
 #include "gfx/gfxout.h"
 #include "support/test_home.h"
@@ -22,7 +22,7 @@ const std::vector<std::vector<std::string>> good_groups = {
     {"16", "16", "16"},                          // 4: board_top       [7..9]
     {"112", "20", "208", "20", "220", "20"},     // 5: NEXT labels     [10..15]
     {"104", "40", "200", "40", "208", "40"},     // 6: previews        [16..21]
-    {"10", "60", "10", "80"},                    // 7: statx/staty 0,1 [22..25]
+    {"10", "60", "10", "80"},                    // 7: stat_x/stat_y 0,1 [22..25]
     {"10", "100", "10", "120"},                  // 8: 2,3             [26..29]
     {"10", "140", "10", "160"},                  // 9: 4,5             [30..33]
     {"160", "200"},                              // 10: diffx diffy    [34, 35]
@@ -50,7 +50,7 @@ std::vector<double> layout_values() {
     std::vector<double> v = {double(scr_x_size), double(scr_y_size), double(box_x_size), double(box_y_size)};
     for (const int *a : {board_left, board_top, nx_t_x0, nx_t_y0, nx_x0, nx_y0})
         for (int i = 0; i < 3; i++) v.push_back(a[i]);
-    for (int i = 0; i < 6; i++) v.insert(v.end(), {double(layout_statx[i]), double(staty[i])});
+    for (int i = 0; i < 6; i++) v.insert(v.end(), {double(stat_x[i]), double(stat_y[i])});
     v.insert(v.end(), {double(diffx), double(diffy), double(ts_x0), double(ts_x1), double(no_of_sets), gravity,
                        maxdefspd, double(no_of_particle_frames)});
     for (int i = 0; i < no_of_particle_frames; i++) v.push_back(particle_frame[i].time);
@@ -101,8 +101,8 @@ TEST_F(DataConfigTest, OneLineReadsTheSameAsGrouped) {
     EXPECT_EQ(board_left[1], 224);
     EXPECT_EQ(nx_t_x0[2], 220);
     EXPECT_EQ(nx_y0[1], 40);
-    EXPECT_EQ(layout_statx[1], 10);
-    EXPECT_EQ(staty[5], 160);
+    EXPECT_EQ(stat_x[1], 10);
+    EXPECT_EQ(stat_y[5], 160);
     EXPECT_EQ(ts_x1, 200);
     EXPECT_EQ(no_of_sets, 3);
     EXPECT_FLOAT_EQ(gravity, 60.5f);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "app_with_gtest.h"  // app/app.h beside <sys/stat.h>: statx is layout_statx here
+#include "app/app.h"
 #include "dataset_check.h"
 #include "game/game.h"
 #include "gfx/gfxlib.h"
@@ -137,9 +137,9 @@ TEST_F(Gf320, WellsStripsPreviewsAndLabelsFitWithoutOverlap) {
 
 TEST_F(Gf320, OnePlayerStatusFitsBesideTheWell) {
     // Labels in font 0, values in font 1 at their widest.
-    const std::vector<Rect> status = {text_at(layout_statx[0], staty[0], "Score:"), text_at(layout_statx[1], staty[1], "99999999"),
-                                      text_at(layout_statx[2], staty[2], "Level:"), text_at(layout_statx[3], staty[3], "99"),
-                                      text_at(layout_statx[4], staty[4], "Blocks:"), text_at(layout_statx[5], staty[5], "999")};
+    const std::vector<Rect> status = {text_at(stat_x[0], stat_y[0], "Score:"), text_at(stat_x[1], stat_y[1], "99999999"),
+                                      text_at(stat_x[2], stat_y[2], "Level:"), text_at(stat_x[3], stat_y[3], "99"),
+                                      text_at(stat_x[4], stat_y[4], "Blocks:"), text_at(stat_x[5], stat_y[5], "999")};
     for (size_t i = 0; i < status.size(); i++) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(on_screen(status[i])) << status[i];

@@ -1,5 +1,4 @@
 // The program from start-up to hand-over: exit statuses and messages, with a tiny data set on disk.
-#include "support/statx_guard.h"
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <fcntl.h>

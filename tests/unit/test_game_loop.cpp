@@ -1,5 +1,4 @@
 // The game's key handling, the global keys and the paced game loop, on a tiny in-memory screen.
-#include "support/statx_guard.h"
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <sys/time.h>
@@ -207,7 +206,7 @@ TEST_F(GameKeys, PauseRedrawsAtOnceAndResumesQuietly) {
     EXPECT_EQ(f.text_at(0, L + board_x_pix_size / 2 - tiny::text_width("PAUSED") / 2,
                         T + board_y_pix_size / 2 - tiny::GLYPH_H / 2),
               "PAUSED");
-    EXPECT_EQ(f.text_at(0, statx[0], staty[0]), "Score:");
+    EXPECT_EQ(f.text_at(0, stat_x[0], stat_y[0]), "Score:");
 
     std::fill(vscr, vscr + tiny::SCR_W * tiny::SCR_H, 0x0042);
     release(112);

@@ -1,5 +1,4 @@
 // Loading the display and every picture, block set and font of a data set; the block animations.
-#include "support/statx_guard.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "app_with_gtest.h"
+#include "app/app.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "support/test_home.h"

@@ -1,6 +1,5 @@
 // A tiny game screen built in memory: layout, game pictures, block sets, fonts, palette, particles.
 #pragma once
-#include "support/statx_guard.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdint>
@@ -85,8 +84,8 @@ struct Screen {
         }
         const int sx[6] = {52, 52, 52, 52, 52, 52}, sy[6] = {36, 40, 46, 50, 56, 60};
         for (int i = 0; i < 6; i++) {
-            statx[i] = sx[i];
-            staty[i] = sy[i];
+            stat_x[i] = sx[i];
+            stat_y[i] = sy[i];
         }
 
         no_of_sets = 2;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "app_with_gtest.h"
+#include "app/app.h"
 #include "bg/bg.h"
 #include "game/game.h"
 #include "gfx/gfxlib.h"
