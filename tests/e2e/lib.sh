@@ -65,6 +65,10 @@ gf_start_xvfb() {
             while [ $waited -lt 100 ]; do
                 if ! kill -0 "$GF_XVFB_PID" 2>/dev/null; then break; fi
                 if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                    # Another test may have taken the number a moment earlier: then the server that
+                    # answered is not ours, and ours has ended on finding the display in use.
+                    sleep 0.3
+                    kill -0 "$GF_XVFB_PID" 2>/dev/null || break
                     GF_DISPLAY=":$n"
                     export DISPLAY="$GF_DISPLAY"
                     gf_log "Xvfb on $GF_DISPLAY (pid $GF_XVFB_PID)"
@@ -198,3 +202,28 @@ gf_wait_exit() {
 
 # The value at position $1 (counted from 1) of the data set description.
 gf_cfg_value() { tr -s ' \t\n' '\n' <"$GF_DATA_DIR/gf320/dataset.cfg" | grep -v '^$' | sed -n "${1}p"; }
+
+# The text of a user configuration: default difficulty, level, block set and keys, with the animated
+# background ($1) and the intro ($2) on or off.
+gf_config() {
+    printf '0 2 1\n5\n1\n0\n%s\n%s\n276 275 303 273 274\n97 100 113 119 115\n0 0\n' "$1" "$2"
+}
+
+# Wall-clock milliseconds.
+gf_now_ms() { date +%s%3N; }
+
+# Mean red, green and blue (0..255, rounded) of a WxH+X+Y area of a picture.
+gf_mean() {
+    convert "$1" -crop "$2" +repage \
+        -format '%[fx:int(255*mean.r+0.5)] %[fx:int(255*mean.g+0.5)] %[fx:int(255*mean.b+0.5)]' info:
+}
+
+# Largest channel value (0..255) anywhere in a WxH+X+Y area of a picture.
+gf_max() { convert "$1" -crop "$2" +repage -format '%[fx:int(255*maxima+0.5)]' info:; }
+
+# Ends the running game with left Alt + X and expects exit status 0 within $1 seconds (default 20).
+gf_quit_game() {
+    gf_key alt+x
+    gf_wait_exit "${1:-20}"
+    [ "$GF_GAME_STATUS" = "0" ] || gf_fail "the game ended with status $GF_GAME_STATUS, not 0"
+}

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Records the game's sound with SDL's disk audio driver and explains the recording sample by sample:
+# the digit keys' effects, a landing and whatever blows follow it, silence everywhere else; then the
+# same in 8-bit output (+a8).
+set -u
+source "$(dirname "$0")/lib.sh"
+
+[ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
+command -v sox >/dev/null 2>&1 || gf_fail "sox is not installed"
+gf_init
+gf_start_xvfb
+
+rate=44100
+decoder="$(dirname "$0")/mixdecode.awk"
+for i in 0 1 2; do
+    od -An -v -td2 -w2 "$GF_DATA_DIR/gf320/sfx$i.snd" >"$GF_E2E_TMP/fx$i.txt"
+done
+fxlen() { wc -l <"$GF_E2E_TMP/fx$1.txt"; }
+
+# The disk driver sleeps SDL_DISKAUDIODELAY ms per buffer of 2048 samples (46.4 ms at 44100 Hz); its
+# default of 150 ms would record at a third of real time.
+export SDL_DISKAUDIODELAY=46
+GF_USER_CONFIG=$(gf_config 0 0)
+
+# Starts a one-player game on level 1 recording into $1; the extra arguments go to the game.
+start_recording() {
+    export SDL_DISKAUDIOFILE="$1"
+    shift
+    GF_E2E_AUDIO=disk gf_start_game +p 1 +l 1 "$@"
+    gf_find_window
+    local waited=0
+    while [ ! -s "$SDL_DISKAUDIOFILE" ]; do
+        [ $waited -lt 50 ] || gf_fail "nothing was written to $SDL_DISKAUDIOFILE"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    if grep -q -e "sound could not be initialised" -e "Cannot open audio" "$GF_E2E_TMP/game.err"; then
+        gf_fail "the disk audio device did not open"
+    fi
+}
+
+# Decodes a recording ($1, format $2) into $GF_E2E_TMP/events ("SAMPLE EFFECT" lines).
+decode() {
+    local raw="$1" fmt="$2" txt="$GF_E2E_TMP/rec.txt" out="$GF_E2E_TMP/decoded"
+    if [ "$fmt" = 16 ]; then od -An -v -td2 -w2 "$raw" >"$txt"; else od -An -v -tu1 -w1 "$raw" >"$txt"; fi
+    awk -v fmt="$fmt" -f "$decoder" "$GF_E2E_TMP/fx0.txt" "$GF_E2E_TMP/fx1.txt" "$GF_E2E_TMP/fx2.txt" \
+        "$txt" >"$out"
+    local status=$?
+    sed 's/^/  decoded: /' "$out" >&2
+    [ $status = 0 ] || gf_fail "the $fmt-bit recording holds sound that no effect explains: $(grep unexplained "$out")"
+    awk '$1 == "event" { print $2, $3 }' "$out" >"$GF_E2E_TMP/events"
+}
+
+# sox's "Maximum amplitude" of $3 samples from sample $2 of a recording ($1) in format $4 (16 or 8).
+sox_max() {
+    local enc=(-e signed -b 16)
+    [ "$4" = 8 ] && enc=(-e unsigned -b 8)
+    sox -t raw -r $rate "${enc[@]}" -c 1 "$1" -n trim "$2s" "$3s" stat 2>&1 | awk '/^Maximum amplitude/ { print $3 }'
+}
+sox_rms() {
+    local enc=(-e signed -b 16)
+    [ "$4" = 8 ] && enc=(-e unsigned -b 8)
+    sox -t raw -r $rate "${enc[@]}" -c 1 "$1" -n trim "$2s" "$3s" stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'
+}
+is_zero() { awk -v v="$1" 'BEGIN { exit !(v != "" && v + 0 == 0) }'; }
+above() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v != "" && v + 0 > t) }'; }
+
+# ---- 16-bit: digit keys, silent digit keys, a landing ----
+raw16="$GF_E2E_TMP/sound16.raw"
+start_recording "$raw16"
+sleep 1
+t_key2=$(gf_now_ms); gf_key 2      # effect 1, the landing sound
+sleep 1
+gf_key 1                            # effect 0, the blow
+sleep 1
+t_key3=$(gf_now_ms); gf_key 3      # effect 2, the end of a game (1.15 s)
+sleep 1.6
+gf_key 1 1                          # effect 0 twice, on two voices
+sleep 0.8
+t_quiet=$(gf_now_ms)
+gf_key 4 5 9 0                      # effects 3, 4, 8 and 9: no such samples, nothing to hear
+sleep 0.8
+t_drop=$(gf_now_ms)
+gf_keydown Shift_R                  # the piece, 7 s into level 1, falls the rest of the way at once
+sleep 0.9
+gf_keyup Shift_R
+t_release=$(gf_now_ms)
+sleep 1.2
+gf_quit_game
+grep -q "sound could not be initialised" "$GF_E2E_TMP/game.err" && gf_fail "sound was reported as not initialised"
+
+decode "$raw16" 16
+mapfile -t ev <"$GF_E2E_TMP/events"
+[ ${#ev[@]} -ge 6 ] || gf_fail "expected at least 6 effects in the recording, found ${#ev[@]}: ${ev[*]}"
+keys_seen="${ev[0]#* } ${ev[1]#* } ${ev[2]#* } ${ev[3]#* } ${ev[4]#* }"
+[ "$keys_seen" = "1 0 2 0 0" ] || gf_fail "the keys 2, 1, 3, 1, 1 should give effects 1 0 2 0 0, the recording holds $keys_seen"
+gf_log "ok: keys 2, 1, 3, 1, 1 recorded as effects $keys_seen, each sample exactly the mixer's"
+s_key2=${ev[0]% *}
+s_key3=${ev[2]% *}
+
+# The recording's pace against the wall clock, from the two key presses 2 s apart.
+pace=$(awk -v s=$((s_key3 - s_key2)) -v t=$((t_key3 - t_key2)) 'BEGIN { printf "%.3f", s / (t / 1000.0) / 44100 }')
+gf_log "recording pace: $pace x real time"
+awk -v p="$pace" 'BEGIN { exit !(p > 0.7 && p < 1.3) }' || gf_fail "the recording runs at $pace x real time"
+at() { awk -v s0="$s_key2" -v t0="$t_key2" -v t="$1" -v p="$pace" 'BEGIN { printf "%d", s0 + (t - t0) / 1000.0 * 44100 * p }'; }
+
+# After the keys: the landing (effect 1) first, then only landings and blows.
+s_land=${ev[5]% *}
+[ "${ev[5]#* }" = 1 ] || gf_fail "the first sound after the keys is effect ${ev[5]#* }, not the landing (1)"
+lo=$(at $((t_drop - 100)))
+hi=$(at $((t_release + 300)))
+[ "$s_land" -ge "$lo" ] && [ "$s_land" -le "$hi" ] ||
+    gf_fail "the landing sound starts at sample $s_land, outside the drop ($lo..$hi)"
+gf_log "ok: the landing sounds at sample $s_land, $(( (s_land - $(at "$t_drop")) * 1000 / rate )) ms after the drop key"
+for e in "${ev[@]:5}"; do
+    case "${e#* }" in 0|1) ;; *) gf_fail "effect ${e#* } sounded during the drop";; esac
+done
+gf_log "after the drop: $(printf '%s ' "${ev[@]:5}" | awk '{ for (i = 2; i <= NF; i += 2) printf "%s", ($i == 1 ? "landing " : "blow ") }')"
+
+# sox over the same recording: silence before the first key and across the silent digit keys,
+# sound where the effects play.
+m=$(sox_max "$raw16" 0 "$s_key2" 16)
+is_zero "$m" || gf_fail "sox finds sound (max $m) before the first key"
+s_end_keys=$(( ${ev[4]% *} + $(fxlen 0) ))
+m=$(sox_max "$raw16" "$s_end_keys" $((s_land - s_end_keys)) 16)
+is_zero "$m" || gf_fail "sox finds sound (max $m) between the last effect key and the landing"
+q=$(at "$t_quiet")
+[ "$q" -gt "$s_end_keys" ] && [ "$q" -lt "$s_land" ] || gf_fail "the silent stretch does not cover the keys 4 5 9 0"
+gf_log "ok: sox: silent up to sample $s_key2 and from $s_end_keys to $s_land (keys 4, 5, 9, 0 at about $q)"
+r=$(sox_rms "$raw16" "$s_land" "$(fxlen 1)" 16)
+above "$r" 0.02 || gf_fail "sox finds the landing too quiet (RMS $r)"
+r2=$(sox_rms "$raw16" "$s_key3" "$(fxlen 2)" 16)
+above "$r2" 0.05 || gf_fail "sox finds effect 2 too quiet (RMS $r2)"
+gf_log "ok: sox: RMS $r over the landing, $r2 over effect 2 (half level of the samples)"
+
+# ---- 8-bit output ----
+raw8="$GF_E2E_TMP/sound8.raw"
+start_recording "$raw8" +a8
+sleep 1
+gf_key 2
+sleep 1
+gf_key 1
+sleep 1
+gf_quit_game
+grep -q "Trying 8-bit audio format" "$GF_E2E_TMP/game.err" && gf_fail "+a8 still asked for 16-bit first"
+
+decode "$raw8" 8
+got=$(awk '{ printf "%s ", $2 }' "$GF_E2E_TMP/events")
+[ "$got" = "1 0 " ] || gf_fail "in 8-bit output the keys 2, 1 should give effects 1 0, the recording holds $got"
+gf_log "ok: the 8-bit recording, one unsigned byte per sample, explains as effects $got"
+grep -q '^initblock' "$GF_E2E_TMP/decoded" &&
+    gf_log "note: the first mixing block of the 8-bit output is zero bytes, not silence (128)"
+s8=$(awk 'NR == 1 { print $1 }' "$GF_E2E_TMP/events")
+from=$((s8 > 20000 ? s8 - 20000 : 0))
+m=$(sox_max "$raw8" "$from" $((s8 - from)) 8)
+is_zero "$m" || gf_fail "sox finds sound (max $m) before the first 8-bit effect: silence should be 128"
+r=$(sox_rms "$raw8" "$s8" "$(fxlen 1)" 8)
+above "$r" 0.04 || gf_fail "sox finds the 8-bit effect 1 too quiet (RMS $r)"
+gf_log "ok: sox: 8-bit silence is 128, effect 1 at RMS $r (full level)"
+echo "PASS"
