@@ -227,3 +227,27 @@ gf_quit_game() {
     gf_wait_exit "${1:-20}"
     [ "$GF_GAME_STATUS" = "0" ] || gf_fail "the game ended with status $GF_GAME_STATUS, not 0"
 }
+
+# Number of pixels of a WxH+X+Y area that differ between two pictures by more than the rounding of
+# the game's 16-bit pixels (an 8-bit picture file against the game's display of it).
+gf_diff_near() {
+    convert "$1" -crop "$3" +repage "png:$GF_E2E_TMP/near-a.png" || return 1
+    convert "$2" -crop "$3" +repage "png:$GF_E2E_TMP/near-b.png" || return 1
+    local n
+    n=$(compare -metric AE -fuzz 3% "$GF_E2E_TMP/near-a.png" "$GF_E2E_TMP/near-b.png" null: 2>&1)
+    echo "${n%% *}"
+}
+
+# The data set's picture $1 (e.g. g1p.pcx) as a PNG, converted by ImageMagick; prints its path.
+gf_data_png() {
+    local out="$GF_E2E_TMP/data-${1%.*}.png"
+    [ -f "$out" ] || convert "$GF_DATA_DIR/gf320/$1" "png:$out" || gf_fail "ImageMagick cannot read $1"
+    echo "$out"
+}
+
+# Number of pixels of a WxH+X+Y area that the red and yellow fire palette cannot show: its colours
+# all have red >= green >= blue (allowing for the 16-bit rounding).
+gf_not_fire() {
+    convert "$1" -crop "$2" +repage -fx '(g > r + 8/255 || b > g + 8/255) ? 1 : 0' \
+        -format '%[fx:int(mean * w * h + 0.5)]' info:
+}

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# P hides the well's blocks behind "PAUSED" and P again brings them back where they were: once over
+# the static picture of the well, once over the running red flames of level 1.
+set -u
+source "$(dirname "$0")/lib.sh"
+
+[ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
+gf_init
+gf_start_xvfb
+
+box_x=$(gf_cfg_value 3)
+box_y=$(gf_cfg_value 4)
+left=$(gf_cfg_value 7)
+top=$(gf_cfg_value 10)
+w=$((5 * box_x))
+h=$((13 * box_y))
+well="${w}x$h+$left+$top"
+# The message band in the middle of the well ("PAUSED", "Level 1"), with a margin, and the well
+# above and below it.
+band_y0=$((top + h / 2 - 14))
+band_y1=$((top + h / 2 + 14))
+above="${w}x$((band_y0 - top))+$left+$top"
+below="${w}x$((top + h - band_y1))+$left+$band_y1"
+band="${w}x$((band_y1 - band_y0))+$left+$band_y0"
+cell() { echo "${box_x}x${box_y}+$((left + $1 * box_x))+$((top + (12 - $2) * box_y))"; }
+g1p=$(gf_data_png g1p.pcx)
+
+# Drops the falling piece after moving it with the given keys; it lands in well under a second.
+drop_piece() {
+    [ $# -gt 0 ] && gf_key "$@"
+    gf_keydown Shift_R
+    sleep 0.9
+    gf_keyup Shift_R
+    sleep 0.1
+}
+
+# ---- the static picture of the well (background off) ----
+GF_USER_CONFIG=$(gf_config 0 0)
+gf_start_game +p 1 +l 1
+gf_find_window
+sleep 0.3
+drop_piece Left Left
+drop_piece Right Right
+gf_shot playing
+for c in 0 4; do
+    n=$(gf_diff_near "$(gf_shotfile playing)" "$g1p" "$(cell $c 0)")
+    [ "$n" -gt 50 ] || gf_fail "no piece at the bottom of column $c to hide ($n pixels differ from g1p.pcx)"
+done
+gf_log "ok: pieces lie in columns 0 and 4"
+
+gf_key p
+sleep 0.4
+gf_shot paused
+for part in "$above" "$below"; do
+    n=$(gf_diff_near "$(gf_shotfile paused)" "$g1p" "$part")
+    [ "$n" = 0 ] || gf_fail "paused, the well ($part) is not the static picture: $n pixels differ from g1p.pcx"
+done
+n=$(gf_diff_near "$(gf_shotfile paused)" "$g1p" "$band")
+[ "$n" -gt 30 ] || gf_fail "paused, nothing is written in the middle of the well ($n pixels differ from g1p.pcx)"
+gf_log "ok: paused, the well shows g1p.pcx outside the message band, and text in it ($n pixels)"
+# While paused the next piece is not shown either: its preview is the static picture.
+nx="${box_x}x$((3 * box_y))+$(gf_cfg_value 21)+$(gf_cfg_value 22)"
+n=$(gf_diff_near "$(gf_shotfile paused)" "$g1p" "$nx")
+[ "$n" = 0 ] || gf_fail "paused, the next-piece preview ($nx) still shows something ($n pixels differ from g1p.pcx)"
+n=$(gf_diff_near "$(gf_shotfile playing)" "$g1p" "$nx")
+[ "$n" -gt 50 ] || gf_fail "playing, the next-piece preview ($nx) shows no piece"
+gf_log "ok: the next piece is hidden while paused"
+gf_keydown Shift_R          # ignored while paused
+sleep 0.6
+gf_keyup Shift_R
+gf_shot paused-later
+gf_expect_same "$(gf_shotfile paused)" "$(gf_shotfile paused-later)" "nothing moves in a paused well without a background" "$well"
+
+gf_key p
+sleep 0.3
+gf_shot resumed
+for c in 0 4; do
+    gf_expect_same "$(gf_shotfile playing)" "$(gf_shotfile resumed)" "P again shows the blocks of column $c where they were" "$(cell $c 0)"
+done
+gf_quit_game
+
+# ---- over the red flames of level 1 ----
+GF_USER_CONFIG=$(gf_config 1 0)
+gf_start_game +p 1 +l 1
+gf_find_window
+sleep 0.3
+drop_piece Left Left
+drop_piece Right Right
+drop_piece Left
+sleep 2.2                   # the flames show after two seconds, the banner goes after three
+gf_shot flames
+n=$(gf_not_fire "$(gf_shotfile flames)" "$well")
+[ "$n" -gt 100 ] || gf_fail "the blocks should show colours the flames cannot ($n such pixels)"
+gf_log "ok: playing, $n pixels of the well are block colours that the flames cannot show"
+
+gf_key p
+sleep 0.3
+gf_shot flames-paused
+sleep 0.4
+gf_shot flames-paused-later
+for shot in flames-paused flames-paused-later; do
+    for part in "$above" "$below"; do
+        n=$(gf_not_fire "$(gf_shotfile $shot)" "$part")
+        [ "$n" = 0 ] || gf_fail "paused, $n pixels of the well ($part) show block colours"
+    done
+done
+read -r r g b <<<"$(gf_mean "$(gf_shotfile flames-paused)" "$below")"
+[ "$r" -ge 40 ] || gf_fail "paused, the lower well should show the flames (mean rgb($r,$g,$b))"
+gf_expect_differ "$(gf_shotfile flames-paused)" "$(gf_shotfile flames-paused-later)" \
+    "the flames keep moving while the game is paused" "$below"
+gf_log "ok: paused, only flame colours outside the message band"
+
+gf_key p
+sleep 0.3
+gf_shot flames-resumed
+n=$(gf_not_fire "$(gf_shotfile flames-resumed)" "$well")
+[ "$n" -gt 100 ] || gf_fail "P again should bring the blocks back ($n pixels of block colours)"
+gf_log "ok: P again shows the blocks ($n pixels of block colours)"
+gf_quit_game
+echo "PASS"
