@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The two-player game draws two wells over one background: both black at the start, then the same
+# flames pixel for pixel, each with its own pieces, moved by its own player's keys.
+set -u
+source "$(dirname "$0")/lib.sh"
+
+[ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
+gf_init
+gf_start_xvfb
+
+box_x=$(gf_cfg_value 3)
+box_y=$(gf_cfg_value 4)
+left0=$(gf_cfg_value 5)
+left1=$(gf_cfg_value 6)
+top0=$(gf_cfg_value 8)
+top1=$(gf_cfg_value 9)
+w=$((5 * box_x))
+h=$((13 * box_y))
+# The lower part of well $1 (0 or 1), columns $2 to $3.
+lower() {
+    local l t
+    if [ "$1" = 0 ]; then l=$left0 t=$top0; else l=$left1 t=$top1; fi
+    echo "$(( ($3 - $2 + 1) * box_x ))x$((h / 2 - box_y))+$((l + $2 * box_x))+$((t + h / 2 + box_y))"
+}
+bottom_cell() {
+    if [ "$1" = 0 ]; then echo "${box_x}x$box_y+$((left0 + $2 * box_x))+$((top0 + 12 * box_y))"
+    else echo "${box_x}x$box_y+$((left1 + $2 * box_x))+$((top1 + 12 * box_y))"; fi
+}
+# Compares the same area of the two wells in one screenshot; prints the number of differing pixels.
+wells_diff() {
+    local shot="$1" a="$2" b="$3"
+    convert "$shot" -crop "$a" +repage "png:$GF_E2E_TMP/w0.png"
+    convert "$shot" -crop "$b" +repage "png:$GF_E2E_TMP/w1.png"
+    local n
+    n=$(compare -metric AE "$GF_E2E_TMP/w0.png" "$GF_E2E_TMP/w1.png" null: 2>&1)
+    echo "${n%% *}"
+}
+
+GF_USER_CONFIG=$(gf_config 1 0)
+gf_start_game +p 2 +l 1
+gf_find_window
+start=$(gf_now_ms)
+sleep 0.5
+gf_shot start
+for p in 0 1; do
+    m=$(gf_max "$(gf_shotfile start)" "$(lower $p 0 4)")
+    [ "$m" = 0 ] || gf_fail "well $p is not black at the start (max $m)"
+done
+gf_log "ok: both wells black $(( $(gf_now_ms) - start )) ms into the game"
+
+sleep $(awk -v t=$(( $(gf_now_ms) - start )) 'BEGIN { printf "%.2f", (3300 - t) / 1000 }')
+gf_shot flames
+n=$(wells_diff "$(gf_shotfile flames)" "$(lower 0 0 4)" "$(lower 1 0 4)")
+[ "$n" = 0 ] || gf_fail "the two wells show different backgrounds ($n pixels differ)"
+read -r r g b <<<"$(gf_mean "$(gf_shotfile flames)" "$(lower 0 0 4)")"
+[ "$r" -ge 80 ] && [ $((3 * g)) -le "$r" ] || gf_fail "the wells should show red flames, mean rgb($r,$g,$b)"
+gf_log "ok: both wells show the same red flames, pixel for pixel (mean rgb($r,$g,$b))"
+
+# Player 0 drops in column 2 (right Shift); player 1 moves right twice (D) and drops (Q).
+gf_key d d
+gf_keydown Shift_R q
+sleep 0.9
+gf_keyup Shift_R q
+sleep 0.2
+gf_shot dropped
+for cell in "0 2" "1 4"; do
+    read -r p c <<<"$cell"
+    n=$(gf_diff "$(gf_shotfile flames)" "$(gf_shotfile dropped)" "$(bottom_cell "$p" "$c")")
+    [ "$n" -gt 100 ] || gf_fail "player $p's piece did not land in column $c"
+done
+n=$(wells_diff "$(gf_shotfile dropped)" "$(bottom_cell 0 2)" "$(bottom_cell 1 2)")
+[ "$n" -gt 100 ] || gf_fail "player 1's well should have no block at the bottom of column 2 ($n pixels differ)"
+n=$(wells_diff "$(gf_shotfile dropped)" "$(lower 0 0 1)" "$(lower 1 0 1)")
+[ "$n" = 0 ] || gf_fail "after the drops, columns 0-1 of the two wells differ ($n pixels)"
+gf_log "ok: each player's piece landed in its own well; the shared background still matches"
+
+gf_key Escape               # the pause menu hides the blocks: the wells below its panel are alike again
+sleep 0.5
+gf_shot menu
+panel_h=$(identify -format '%h' "$GF_DATA_DIR/gf320/pmenu.pcx")
+scr_h=$(gf_cfg_value 2)
+y=$(( (scr_h + panel_h) / 2 + 1 ))
+n=$(wells_diff "$(gf_shotfile menu)" "${w}x$((top0 + h - y))+$left0+$y" "${w}x$((top1 + h - y))+$left1+$y")
+[ "$n" = 0 ] || gf_fail "under the pause menu the wells' lower parts differ ($n pixels)"
+read -r r g b <<<"$(gf_mean "$(gf_shotfile menu)" "${w}x$((top0 + h - y))+$left0+$y")"
+[ "$r" -ge 80 ] || gf_fail "under the pause menu the wells should still show the flames, mean rgb($r,$g,$b)"
+gf_log "ok: under the pause menu both wells show the same flames and no blocks"
+gf_key Return
+sleep 0.3
+gf_quit_game
+echo "PASS"
