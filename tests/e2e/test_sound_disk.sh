@@ -148,8 +148,8 @@ decode "$raw8" 8
 got=$(awk '{ printf "%s ", $2 }' "$GF_E2E_TMP/events")
 [ "$got" = "1 0 " ] || gf_fail "in 8-bit output the keys 2, 1 should give effects 1 0, the recording holds $got"
 gf_log "ok: the 8-bit recording, one unsigned byte per sample, explains as effects $got"
-grep -q '^initblock' "$GF_E2E_TMP/decoded" &&
-    gf_log "note: the first mixing block of the 8-bit output is zero bytes, not silence (128)"
+! grep -q '^initblock' "$GF_E2E_TMP/decoded" ||
+    gf_fail "the 8-bit output starts with a block of zero bytes (a click), not silence (128)"
 s8=$(awk 'NR == 1 { print $1 }' "$GF_E2E_TMP/events")
 from=$((s8 > 20000 ? s8 - 20000 : 0))
 m=$(sox_max "$raw8" "$from" $((s8 - from)) 8)
