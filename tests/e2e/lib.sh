@@ -59,7 +59,9 @@ gf_start_xvfb() {
     n=$((100 + $$ % 400))
     while [ $tries -lt 40 ]; do
         if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$GF_E2E_TMP/xvfb.log" 2>&1 &
+            # -noreset: a test may start the game several times, and a server resetting after
+            # its last client leaves refuses the next one for a moment.
+            Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp -noreset >"$GF_E2E_TMP/xvfb.log" 2>&1 &
             GF_XVFB_PID=$!
             waited=0
             while [ $waited -lt 100 ]; do
