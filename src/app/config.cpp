@@ -18,17 +18,6 @@ constexpr size_t dataset_len_max = 32;
 constexpr const char *rc_local = "./glyphfall.rc";
 constexpr const char *rc_home = ".glyphfall/glyphfall.rc";
 
-// Closes the file on every way out of a scope.
-struct FileGuard {
-    FILE *f;
-    explicit FileGuard(FILE *file) : f(file) {}
-    ~FileGuard() {
-        if (f) fclose(f);
-    }
-    FileGuard(const FileGuard &) = delete;
-    FileGuard &operator=(const FileGuard &) = delete;
-};
-
 }  // namespace
 
 // dir + "/" + name, the slash only when dir does not already end with one.

@@ -22,16 +22,6 @@ namespace {
 constexpr const char *cfg_name = "dataset.cfg";
 constexpr int scr_size_max = 8192;  // keeps screen buffers and positions far from int overflow
 
-struct FileGuard {
-    FILE *f;
-    explicit FileGuard(FILE *file) : f(file) {}
-    ~FileGuard() {
-        if (f) fclose(f);
-    }
-    FileGuard(const FileGuard &) = delete;
-    FileGuard &operator=(const FileGuard &) = delete;
-};
-
 // One integer of the description, with the name it is reported under.
 struct IntField {
     const char *name;

@@ -237,6 +237,8 @@ int sound_init(void)
     }
     mixbuf_size_b = mixbuf_size * (mixfmt == AUDIO_S16LSB ? 2 : 1);
     mixbuf = (Uint8 *)calloc_verify(mixbuf_size_b, 1);
+    if (mixfmt == AUDIO_U8)
+        memset(mixbuf, 128, mixbuf_size_b);  // the first block goes out before any mix: unsigned silence
     sfx_release();  // only matters if the device is opened a second time
     sound_file_load(&sfx[0], "sfx0.snd");
     sound_file_load(&sfx[1], "sfx1.snd");

@@ -20,3 +20,14 @@ int fget_u8(FILE *f);
 int fget_u16l(FILE *f);
 void fput_u8(FILE *f, int value);
 void fput_u16l(FILE *f, int value);
+
+// Closes a file on every way out of a scope.
+struct FileGuard {
+    FILE *f;
+    explicit FileGuard(FILE *file) : f(file) {}
+    ~FileGuard() {
+        if (f) fclose(f);
+    }
+    FileGuard(const FileGuard &) = delete;
+    FileGuard &operator=(const FileGuard &) = delete;
+};

@@ -406,18 +406,13 @@ TEST_F(SoundDevice, DiskDriverRecordsTheEffect8Bit)
     for (size_t i = 1; i < files[0].size(); i += 2)
         expected.push_back((Uint8)(files[0][i] + 128));  // alone on its voice: at full level
 
-    // Silence (128) while the device starts, the zero-filled first block, silence, the effect.
-    size_t zeros = 0;
-    while (zeros < out.size() && out[zeros] != 0)
-        zeros++;
-    ASSERT_EQ(std::vector<Uint8>(out.begin(), out.begin() + zeros), std::vector<Uint8>(zeros, 128));
-    ASSERT_LE(zeros + 1024, out.size());
-    EXPECT_EQ(std::vector<Uint8>(out.begin() + zeros, out.begin() + zeros + 1024), std::vector<Uint8>(1024, 0));
-    size_t start = zeros + 1024;
+    // Silence (128) from the start, the first block included: it goes out before any mix and
+    // must not click. Then the effect.
+    size_t start = 0;
     while (start < out.size() && out[start] == 128)
         start++;
+    ASSERT_GE(start, 1024u);  // at least the first block
     ASSERT_LT(start + expected.size(), out.size()) << "the effect never played";
-    EXPECT_EQ((start - zeros) % 1024, 0u);
     ASSERT_EQ(std::vector<Uint8>(out.begin() + start, out.begin() + start + expected.size()), expected);
     size_t after = start + expected.size();
     EXPECT_EQ(std::vector<Uint8>(out.begin() + after, out.end()), std::vector<Uint8>(out.size() - after, 128));
