@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the quit tests: one fresh run per screen, each from an empty home, walked to its screen.
 # Source after lib.sh and gf_init/gf_start_xvfb.
 
