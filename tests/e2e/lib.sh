@@ -91,16 +91,21 @@ gf_start_xvfb() {
 
 # Writes the run-control file (and optionally a user configuration) and starts the game with the
 # given arguments in its own working directory and home. The configuration, when given, is the
-# text of the user's configuration file.
+# text of the user's configuration file. GF_SYS_CONFIG, when set, is the text of the system-wide
+# configuration file (in the working directory, so that the home stays empty); GF_SCORES_FILE, when
+# set, is the high-score file named by the run-control file.
 gf_start_game() {
     local cfg="${GF_USER_CONFIG:-}"
     cat >"$GF_E2E_TMP/work/glyphfall.rc" <<RC
 $GF_E2E_TMP/work/glyphfall.cfg
 $GF_E2E_TMP/home/.glyphfall/glyphfall.cfg
 $GF_DATA_DIR
-$GF_E2E_TMP/home/.glyphfall/glyphfall.scores
+${GF_SCORES_FILE:-$GF_E2E_TMP/home/.glyphfall/glyphfall.scores}
 gf320
 RC
+    if [ -n "${GF_SYS_CONFIG:-}" ]; then
+        printf '%s\n' "$GF_SYS_CONFIG" >"$GF_E2E_TMP/work/glyphfall.cfg"
+    fi
     if [ -n "$cfg" ]; then
         mkdir -p "$GF_E2E_TMP/home/.glyphfall"
         printf '%s\n' "$cfg" >"$GF_E2E_TMP/home/.glyphfall/glyphfall.cfg"
@@ -240,10 +245,12 @@ gf_diff_near() {
     echo "${n%% *}"
 }
 
-# The data set's picture $1 (e.g. g1p.pcx) as a PNG, converted by ImageMagick; prints its path.
+# The data set's picture $1 (g1p.pcx, or just g1p) as a PNG, converted by ImageMagick once;
+# prints its path.
 gf_data_png() {
-    local out="$GF_E2E_TMP/data-${1%.*}.png"
-    [ -f "$out" ] || convert "$GF_DATA_DIR/gf320/$1" "png:$out" || gf_fail "ImageMagick cannot read $1"
+    local name="${1%.pcx}"
+    local out="$GF_E2E_TMP/data-$name.png"
+    [ -f "$out" ] || convert "$GF_DATA_DIR/gf320/$name.pcx" "png:$out" || gf_fail "ImageMagick cannot read $name.pcx"
     echo "$out"
 }
 
@@ -252,4 +259,95 @@ gf_data_png() {
 gf_not_fire() {
     convert "$1" -crop "$2" +repage -fx '(g > r + 8/255 || b > g + 8/255) ? 1 : 0' \
         -format '%[fx:int(mean * w * h + 0.5)]' info:
+}
+
+# Pixels that differ by more than the rounding of 16-bit colour (RGB565 drops up to 7 of 255).
+gf_diff_fuzz() {
+    local a="$1" b="$2" crop="${3:-}" n
+    if [ -n "$crop" ]; then
+        convert "$a" -crop "$crop" +repage "png:$GF_E2E_TMP/crop-a.png" || return 1
+        convert "$b" -crop "$crop" +repage "png:$GF_E2E_TMP/crop-b.png" || return 1
+        a="$GF_E2E_TMP/crop-a.png"
+        b="$GF_E2E_TMP/crop-b.png"
+    fi
+    n=$(compare -metric AE -fuzz 3% "$a" "$b" null: 2>&1)
+    echo "${n%% *}"
+}
+gf_expect_like() {
+    local n
+    n=$(gf_diff_fuzz "$1" "$2" "${4:-}")
+    [ "$n" = "0" ] || gf_fail "$3: the pictures should match (diff $n)"
+    gf_log "ok: $3"
+}
+gf_expect_unlike() {
+    local n
+    n=$(gf_diff_fuzz "$1" "$2" "${4:-}")
+    [ "${n%.*}" -gt 0 ] 2>/dev/null || gf_fail "$3: the pictures should differ (diff $n)"
+    gf_log "ok: $3 ($n pixels differ)"
+}
+
+# Takes shot NAME again and again, up to $2 seconds, until it matches ("like", within the 16-bit
+# rounding) or differs from ("unlike") the picture $4, optionally within the crop $5. Waiting for the
+# picture instead of sleeping keeps the tests independent of the machine's load.
+gf_wait_shot() {
+    local name="$1" limit=$(( $2 * 10 )) how="$3" ref="$4" crop="${5:-}" start n
+    start=$(date +%s%N)
+    while :; do
+        kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended while waiting for $name"
+        gf_shot "$name"
+        n=$(gf_diff_fuzz "$(gf_shotfile "$name")" "$ref" "$crop")
+        if [ "$how" = like ] && [ "$n" = "0" ]; then break; fi
+        if [ "$how" = unlike ] && [ "${n%.*}" -gt 0 ] 2>/dev/null; then break; fi
+        [ $(( ($(date +%s%N) - start) / 100000000 )) -lt "$limit" ] || gf_fail "$name: no picture $how $(basename "$ref") within $2 s (diff $n)"
+        sleep 0.1
+    done
+}
+
+# Takes shot NAME until the crop $3 stays unchanged over $4 seconds (an exact comparison), within $2
+# seconds in all.
+gf_wait_still() {
+    local name="$1" limit=$(( $2 * 10 )) crop="$3" gap="$4" start prev
+    start=$(date +%s%N)
+    prev="$GF_E2E_TMP/shots/$name-prev.png"
+    gf_shot "$name"
+    while :; do
+        cp "$(gf_shotfile "$name")" "$prev"
+        sleep "$gap"
+        kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended while waiting for $name"
+        gf_shot "$name"
+        [ "$(gf_diff "$prev" "$(gf_shotfile "$name")" "$crop")" = "0" ] && break
+        [ $(( ($(date +%s%N) - start) / 100000000 )) -lt "$limit" ] || gf_fail "$name: the picture did not settle within $2 s"
+    done
+}
+
+# Waits up to $2 seconds for a file to exist and stop growing.
+gf_wait_file() {
+    local f="$1" limit=$(( $2 * 10 )) waited=0 size=-1
+    while :; do
+        if [ -f "$f" ]; then
+            [ "$(stat -c %s "$f")" = "$size" ] && return 0
+            size=$(stat -c %s "$f")
+        fi
+        [ $waited -lt $limit ] || gf_fail "no file $f within $2 s"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
+
+# Sends the game's window the close request of a window manager (WM_DELETE_WINDOW).
+gf_wmclose() {
+    [ -n "${GF_WMCLOSE:-}" ] && [ -x "$GF_WMCLOSE" ] || gf_fail "GF_WMCLOSE is not an executable: ${GF_WMCLOSE:-unset}"
+    "$GF_WMCLOSE" "$GF_WINDOW" || gf_fail "the close request could not be sent"
+}
+
+# Expects the game to end within $1 seconds with status $2 (0 by default).
+gf_expect_exit() {
+    gf_wait_exit "$1"
+    [ "$GF_GAME_STATUS" = "${2:-0}" ] || gf_fail "the game ended with status $GF_GAME_STATUS, not ${2:-0}"
+}
+
+# A fresh, empty home for the next run (the working directory and run-control file are rewritten).
+gf_new_home() {
+    rm -rf "$GF_E2E_TMP/home" "$GF_E2E_TMP/work"
+    mkdir -p "$GF_E2E_TMP/home" "$GF_E2E_TMP/work"
 }

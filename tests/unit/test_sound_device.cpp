@@ -176,7 +176,8 @@ TEST_P(Open, RequestsFallbackAndMessages)
         EXPECT_EQ(v.mixspeed, c.mixspeed);
         EXPECT_EQ(v.mixbuf_size_b, c.block_bytes);
         ASSERT_NE(v.mixbuf, nullptr);
-        EXPECT_EQ(std::vector<Uint8>(v.mixbuf, v.mixbuf + c.block_bytes), std::vector<Uint8>(c.block_bytes, 0));
+        const Uint8 silence = c.mixfmt == AUDIO_U8 ? 128 : 0;  // the first block goes out unmixed
+        EXPECT_EQ(std::vector<Uint8>(v.mixbuf, v.mixbuf + c.block_bytes), std::vector<Uint8>(c.block_bytes, silence));
         EXPECT_EQ(v.mixbuf_out_b, 0);
     }
     sound_fx(0);

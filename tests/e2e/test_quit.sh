@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Left Alt + X ends the program with status 0 from every screen, except the intro, which it only
+# leaves for the menu.
+set -u
+source "$(dirname "$0")/lib.sh"
+
+[ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
+gf_init
+gf_start_xvfb
+source "$(dirname "$0")/quit_common.sh"
+
+for screen in menu instructions options keylist keyprompt game pausemenu topten nameentry; do
+    gf_log "--- left Alt + X on the $screen screen"
+    "reach_$screen"
+    gf_key alt+x
+    qc_expect_clean_exit "$screen"
+    case $screen in
+    keyprompt)
+        # The left Alt press on its own is an ordinary key and the prompt takes it; the X that
+        # follows with Alt held is the quit and never reaches the prompt.
+        [ "$(sed -n 7p "$GF_E2E_TMP/home/.glyphfall/glyphfall.cfg")" = "308 275 303 273 274" ] ||
+            gf_fail "the key prompt stored: $(sed -n 7p "$GF_E2E_TMP/home/.glyphfall/glyphfall.cfg")"
+        ;;
+    nameentry)
+        # A name entry ended by quitting is not saved.
+        [ "$(tr '\n' ' ' <"$QC_SCORES")" = "Ann 0 Bob 0 Cid 0 Dee 0 Eve 0 " ] ||
+            gf_fail "the high-score file changed: $(tr '\n' ' ' <"$QC_SCORES")"
+        ;;
+    esac
+done
+
+# On the intro any key press is a key that ends it, the left Alt press too; so that X comes with Alt
+# while the intro is still up, Alt goes down while the window has lost the focus. SDL reads the held
+# Alt from the keyboard state when the focus comes back, without a key press. The intro ends on the
+# X and the program goes on to the menu.
+gf_log "--- left Alt + X on the intro"
+QC_N=$((QC_N + 1))
+gf_new_home
+gf_start_game
+gf_find_window
+gf_wait_shot intro-alt 8 like "$(gf_data_png logo)"
+QC_CUR="$(gf_shotfile intro-alt)"
+root=$(xwininfo -root | awk '/Window id/ {print $4}')
+xdotool windowfocus --sync "$root"
+xdotool keydown Alt_L
+xdotool windowfocus --sync "$GF_WINDOW"
+sleep 0.3
+gf_shot intro-alt-held
+gf_expect_same "$(gf_shotfile intro-alt)" "$(gf_shotfile intro-alt-held)" "holding Alt does not end the intro"
+qc_go menu-after-intro x
+gf_expect_like "$(gf_shotfile menu-after-intro)" "$(gf_data_png menu)" "the intro gives way to the menu" "48x40+0+0"
+sleep 0.5
+kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "left Alt + X on the intro ended the program"
+gf_shot menu-after-intro-later
+gf_expect_same "$(gf_shotfile menu-after-intro)" "$(gf_shotfile menu-after-intro-later)" "the menu stays" "$QC_SCREEN"
+# The same X, Alt still held, on the menu: so the one on the intro did come with Alt.
+gf_key x
+qc_expect_clean_exit "menu after the intro"
+xdotool keyup Alt_L
+echo "PASS"
