@@ -75,7 +75,12 @@ gf_key p
 sleep 0.3
 gf_shot resumed
 for c in 0 4; do
-    gf_expect_same "$(gf_shotfile playing)" "$(gf_shotfile resumed)" "P again shows the blocks of column $c where they were" "$(cell $c 0)"
+    # The block is back where it was; its animation (a glint) may be in another frame by now.
+    n=$(gf_diff_near "$(gf_shotfile resumed)" "$g1p" "$(cell $c 0)")
+    [ "$n" -gt 50 ] || gf_fail "P again: no block in the bottom cell of column $c ($n pixels differ from g1p.pcx)"
+    n=$(gf_diff "$(gf_shotfile playing)" "$(gf_shotfile resumed)" "$(cell $c 0)")
+    [ "$n" -le 40 ] || gf_fail "P again: the bottom cell of column $c is not the block it held ($n pixels differ)"
+    gf_log "ok: P again shows the block of column $c where it was ($n pixels of animation differ)"
 done
 gf_quit_game
 
