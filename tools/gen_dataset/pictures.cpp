@@ -157,7 +157,7 @@ Canvas picture_menu() {
     backdrop(cv, 21, 34);
     title(cv, 14, "Glyph Fall", 3, 0, 0.08f);
     panel(cv, 24, 62, 296, 180, 9, 0.6f);
-    panel(cv, 100, diffy - 7, 220, diffy + box + 6, 6, 0.7f);
+    panel(cv, 100, diffy - 7, 220, diffy + box + 6, 6, 0.93f);  // dark enough that no glyph of the rain shows between the boxes
     return cv;
 }
 
