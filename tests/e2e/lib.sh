@@ -351,3 +351,19 @@ gf_new_home() {
     rm -rf "$GF_E2E_TMP/home" "$GF_E2E_TMP/work"
     mkdir -p "$GF_E2E_TMP/home" "$GF_E2E_TMP/work"
 }
+
+# The usual start of a test: the data set must exist, then a temporary area and an Xvfb of its own.
+gf_begin() {
+    [ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
+    gf_init
+    gf_start_xvfb
+}
+
+# The one-player well from the data set description: block size (box_x, box_y) and the top-left
+# corner of layout slot 2 (left, top).
+gf_well_layout() {
+    box_x=$(gf_cfg_value 3)
+    box_y=$(gf_cfg_value 4)
+    left=$(gf_cfg_value 7)
+    top=$(gf_cfg_value 10)
+}

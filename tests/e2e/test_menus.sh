@@ -3,9 +3,7 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 
-[ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
-gf_init
-gf_start_xvfb
+gf_begin
 
 # Medium difficulty, no intro, no animated background.
 GF_USER_CONFIG="0 2 1

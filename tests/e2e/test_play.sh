@@ -3,15 +3,10 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 
-[ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
-gf_init
-gf_start_xvfb
+gf_begin
 
 # The one-player well, from the data set description: box size, then board_left[2] and board_top[2].
-box_x=$(gf_cfg_value 3)
-box_y=$(gf_cfg_value 4)
-left=$(gf_cfg_value 7)
-top=$(gf_cfg_value 10)
+gf_well_layout
 well="$((5 * box_x))x$((13 * box_y))+$left+$top"
 # The bottom cell of a column of the well.
 cell() { echo "${box_x}x${box_y}+$((left + $1 * box_x))+$((top + 12 * box_y))"; }

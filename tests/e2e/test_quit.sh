@@ -4,9 +4,7 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 
-[ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
-gf_init
-gf_start_xvfb
+gf_begin
 source "$(dirname "$0")/quit_common.sh"
 
 for screen in menu instructions options keylist keyprompt game pausemenu topten nameentry; do

@@ -4,14 +4,9 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 
-[ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
-gf_init
-gf_start_xvfb
+gf_begin
 
-box_x=$(gf_cfg_value 3)
-box_y=$(gf_cfg_value 4)
-left=$(gf_cfg_value 7)
-top=$(gf_cfg_value 10)
+gf_well_layout
 bottom_centre="${box_x}x${box_y}+$((left + 2 * box_x))+$((top + 12 * box_y))"
 lines="320x96+0+64"
 above_indicator="320x$(gf_cfg_value 36)+0+0"   # everything above the animated difficulty indicator

@@ -4,9 +4,7 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 
-[ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
-gf_init
-gf_start_xvfb
+gf_begin
 
 # Background off, so that the well is a still picture apart from what the game puts in it.
 GF_USER_CONFIG=$(gf_config 0 0)

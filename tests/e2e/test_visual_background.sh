@@ -4,14 +4,9 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 
-[ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
-gf_init
-gf_start_xvfb
+gf_begin
 
-box_x=$(gf_cfg_value 3)
-box_y=$(gf_cfg_value 4)
-left=$(gf_cfg_value 7)
-top=$(gf_cfg_value 10)
+gf_well_layout
 w=$((5 * box_x))
 h=$((13 * box_y))
 # The lower part of the well, below the "Level %d" banner in the middle, in two strips: columns 0-1

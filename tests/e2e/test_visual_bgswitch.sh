@@ -4,16 +4,11 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 
-[ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
-gf_init
-gf_start_xvfb
+gf_begin
 
 scr_w=$(gf_cfg_value 1)
 scr_h=$(gf_cfg_value 2)
-box_x=$(gf_cfg_value 3)
-box_y=$(gf_cfg_value 4)
-left=$(gf_cfg_value 7)
-top=$(gf_cfg_value 10)
+gf_well_layout
 w=$((5 * box_x))
 h=$((13 * box_y))
 g1p=$(gf_data_png g1p.pcx)
