@@ -165,16 +165,19 @@ gf_shot() {
 }
 
 # Number of pixels that differ between two pictures (optionally within a WxH+X+Y crop).
-gf_diff() {
-    local a="$1" b="$2" crop="${3:-}" n
+gf_diff() { gf_count_diff 0 "$@"; }
+
+# Pixels of two pictures (optionally within the crop $4) that differ by more than $1 percent.
+gf_count_diff() {
+    local fuzz="$1" a="$2" b="$3" crop="${4:-}" n
     if [ -n "$crop" ]; then
         # ImageMagick's policy refuses /dev/fd, so the crops go through files.
         convert "$a" -crop "$crop" +repage "png:$GF_E2E_TMP/crop-a.png" || return 1
         convert "$b" -crop "$crop" +repage "png:$GF_E2E_TMP/crop-b.png" || return 1
-        n=$(compare -metric AE "$GF_E2E_TMP/crop-a.png" "$GF_E2E_TMP/crop-b.png" null: 2>&1)
-    else
-        n=$(compare -metric AE "$a" "$b" null: 2>&1)
+        a="$GF_E2E_TMP/crop-a.png"
+        b="$GF_E2E_TMP/crop-b.png"
     fi
+    n=$(compare -metric AE -fuzz "$fuzz%" "$a" "$b" null: 2>&1)
     echo "${n%% *}"
 }
 
@@ -237,13 +240,7 @@ gf_quit_game() {
 
 # Number of pixels of a WxH+X+Y area that differ between two pictures by more than the rounding of
 # the game's 16-bit pixels (an 8-bit picture file against the game's display of it).
-gf_diff_near() {
-    convert "$1" -crop "$3" +repage "png:$GF_E2E_TMP/near-a.png" || return 1
-    convert "$2" -crop "$3" +repage "png:$GF_E2E_TMP/near-b.png" || return 1
-    local n
-    n=$(compare -metric AE -fuzz 3% "$GF_E2E_TMP/near-a.png" "$GF_E2E_TMP/near-b.png" null: 2>&1)
-    echo "${n%% *}"
-}
+gf_diff_near() { gf_count_diff 3 "$1" "$2" "$3"; }
 
 # The data set's picture $1 (g1p.pcx, or just g1p) as a PNG, converted by ImageMagick once;
 # prints its path.
@@ -262,17 +259,7 @@ gf_not_fire() {
 }
 
 # Pixels that differ by more than the rounding of 16-bit colour (RGB565 drops up to 7 of 255).
-gf_diff_fuzz() {
-    local a="$1" b="$2" crop="${3:-}" n
-    if [ -n "$crop" ]; then
-        convert "$a" -crop "$crop" +repage "png:$GF_E2E_TMP/crop-a.png" || return 1
-        convert "$b" -crop "$crop" +repage "png:$GF_E2E_TMP/crop-b.png" || return 1
-        a="$GF_E2E_TMP/crop-a.png"
-        b="$GF_E2E_TMP/crop-b.png"
-    fi
-    n=$(compare -metric AE -fuzz 3% "$a" "$b" null: 2>&1)
-    echo "${n%% *}"
-}
+gf_diff_fuzz() { gf_count_diff 3 "$@"; }
 gf_expect_like() {
     local n
     n=$(gf_diff_fuzz "$1" "$2" "${4:-}")
