@@ -54,7 +54,7 @@ void scene(void) {
                 p.board[r * board_x_size + c] = static_cast<unsigned char>(1 + (r * 3 + c * 2 + n) % 5);
                 p.marks[r * board_x_size + c] = (r + c) % 3 == 0;
             }
-        p.state = 0;
+        p.state = st_falling;
         p.piece_x = 2;
         p.piece_y = 9;
         p.piece_yoff = 7;

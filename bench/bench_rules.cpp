@@ -30,7 +30,7 @@ void board_mid_game(Player &p) {
     for (int i = 0; i < 6; i++) player_rise(&p);
     p.dead = 0;
     p.death_row = board_y_size - 1;
-    p.state = 5;
+    p.state = st_rise_or_spawn;
 }
 
 int stack_height(const Player &p) {
@@ -46,7 +46,7 @@ void bot(Player &p) {
         board_mid_game(p);
         return;
     }
-    if (p.state != 0 || p.piece_y != board_y_size - 1 || p.piece_yoff < box_y_size - 8) return;
+    if (p.state != st_falling || p.piece_y != board_y_size - 1 || p.piece_yoff < box_y_size - 8) return;
     int x = static_cast<int>(bot_rand() % board_x_size);
     if (piece_fits(&p, x, p.piece_y)) p.piece_x = x;
     if (bot_rand() % 2) {
@@ -104,9 +104,9 @@ void BM_TwoPlayerTurn(benchmark::State &state) {
         turns_run++;
         for (int n = 0; n < 2; n++) {
             const Player &p = player[n];
-            blows += before[n] == 2 && p.state == 3;
-            landings += before[n] == 0 && p.state != 0;  // a landing that leads to a blink
-            landings += before[n] == 0 && p.state == 0 && p.piece_y == board_y_size - 1 &&
+            blows += before[n] == st_blink && p.state == st_collapse;
+            landings += before[n] == st_falling && p.state != st_falling;  // a landing that leads to a blink
+            landings += before[n] == st_falling && p.state == st_falling && p.piece_y == board_y_size - 1 &&
                         p.piece_yoff >= box_y_size - 6;  // a landing that spawned the next piece
             rises += p.rises < owed[n];
             for (const Particle *pt = p.particles; pt; pt = pt->next) particles++;

@@ -1,7 +1,7 @@
 // Flame fires: wandering sources (red) and fixed flickering sources (orange).
 #include <cstring>
 #include "bg/bg.h"
-#include "game/game.h"
+#include "game/well.h"
 
 int bg2x[30], bg2a[30];
 int bg3x[30], bg3a[30];

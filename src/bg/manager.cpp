@@ -3,7 +3,7 @@
 #include <cstring>
 #include "app/app.h"
 #include "bg/bg.h"
-#include "game/game.h"
+#include "game/well.h"
 #include "util/global.h"
 
 unsigned char *bground;

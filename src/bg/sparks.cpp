@@ -1,7 +1,7 @@
 // Spark fire: a green fire fed by fresh random sparks along the bottom edge on every step.
 #include <cstring>
 #include "bg/bg.h"
-#include "game/game.h"
+#include "game/well.h"
 
 static constexpr int kSparks = 50;
 static constexpr unsigned char kSparkHeat = 200;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "bg/bg.h"
-#include "game/game.h"
+#include "game/well.h"
 #include "util/global.h"
 
 // Shape of the ribbon: s(y) is the product of these two sine factors.

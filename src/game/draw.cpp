@@ -105,16 +105,16 @@ void contents_draw(const Player *p, int left, int top, int bottom) {
         for (int c = 0; c < board_x_size; c++) {
             const int i = r * board_x_size + c;
             const int mark = p->marks[i];
-            if (!p->board[i] || (mark == 1 && !(dispframenum & 1))) continue;
+            if (!p->board[i] || (mark == mark_line && !(dispframenum & 1))) continue;
             int yoff = 0;
-            if (p->state == 4 && mark == 2)
+            if (p->state == st_collapse_anim && mark == mark_fallen)
                 yoff = -p->fall_yoff;
-            else if (p->state == 6)
+            else if (p->state == st_rise_anim)
                 yoff = p->rise_yoff;
             block_put(left + box_x_size * c, bottom - box_y_size * r + yoff, p->board[i]);
         }
     }
-    if (p->state == 0 && !gameover) {
+    if (p->state == st_falling && !gameover) {
         for (int k = 0; k < 3; k++) {
             const int row = p->piece_y + k;
             if (row >= board_y_size) continue;

@@ -1,6 +1,22 @@
 // Game play: player records, the rules of a turn, board drawing and the game loop.
 #pragma once
 #include <cstdint>
+#include "game/well.h"
+#include "util/settings.h"
+
+// The turn machine's states.
+enum TurnState {
+    st_falling = 0,
+    st_detect = 1,
+    st_blink = 2,
+    st_collapse = 3,
+    st_collapse_anim = 4,
+    st_rise_or_spawn = 5,
+    st_rise_anim = 6,
+};
+
+// Cell marks: a block in a line about to blow, and a block that just fell one row.
+enum CellMark { mark_none = 0, mark_line = 1, mark_fallen = 2 };
 
 struct Particle {
     float x;        // left edge, pixels from the board's left edge
@@ -24,7 +40,7 @@ struct Player {
     int32_t blow_delay;
     int32_t fall_yoff;
     int32_t rise_yoff;
-    int32_t state;  // turn machine state 0..6
+    int32_t state;  // a TurnState
     float fall_yacc;
     float rise_yacc;
     int32_t rises;
@@ -38,12 +54,6 @@ struct Player {
 
 extern Player player[2];
 
-// Well geometry and screen layout of the boards (slot 2: one player; slots 0 and 1: two players).
-extern int board_x_size, board_y_size, board_x_center;
-extern int box_x_size, box_y_size;
-extern int board_left[3], board_top[3], board_bottom[3];
-extern int board_x_pix_size, board_y_pix_size;
-
 // Game-wide state.
 extern int players, piecetypes, startinglevel, level, blocksleft;
 extern float framerate, piece_spd, piece_spd_drop, fall_spd, rise_spd, gboomdelay;
@@ -52,18 +62,11 @@ extern int paused, gameover, endgame, pausemenu, turndone;
 extern int p_curframe[6];
 extern float p_timeleft[6];
 
-// Program-wide settings and requests.
-extern int key_quit, immedstart, first_execution, quit;
-extern int setn, dbackground, showintro;
-extern int key_left[2], key_right[2], key_drop[2], key_shift_up[2], key_shift_down[2];
-
 // Records and pieces.
 int game_init(void);
 void level_speeds_set(int lvl);  // piece_spd and piece_spd_drop for a level
 void piece_new(Player *p);
 int piece_fits(Player *p, int x, int y);
-int randint(int lo, int span);
-int randint_scale(int r, int lo, int span);  // randint's arithmetic for one rand() value r (span >= 0)
 int board_slot(const Player *p);  // layout slot of a player's board
 
 // The turn machine and what it calls.

@@ -7,20 +7,12 @@
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "menus/menus.h"
 #include "sound/sound.h"
 #include "util/timer.h"
 
-int key_quit = 27, immedstart, first_execution, quit;
-int setn, dbackground = 1, showintro;
-int key_left[2] = {276, 97}, key_right[2] = {275, 100}, key_drop[2] = {303, 113};
-int key_shift_up[2] = {273, 119}, key_shift_down[2] = {274, 115};
-
 namespace {
-
-constexpr int KEY_RETURN = 13, KEY_BACKSLASH = 92, KEY_P = 112, KEY_X = 120, KEY_PRINT = 316;
-constexpr int KEY_LAST = 322;
-constexpr int MOD_LALT = 0x0100, MOD_NUM = 0x1000, MOD_CAPS = 0x2000;
 
 int toggled(int old) { return (old == 0 || old == 1) ? 1 - old : 0; }
 

@@ -17,7 +17,7 @@ static int scan_line(Player *p, int x, int y, int dx, int dy, int n) {
         if (colour)
             while (i + len < n && p->board[start + (i + len) * step] == colour) len++;
         if (len >= 3) {
-            for (int k = i; k < i + len; k++) p->marks[start + k * step] = 1;
+            for (int k = i; k < i + len; k++) p->marks[start + k * step] = mark_line;
             p->runs[(len > 5 ? 5 : len) - 3] += 1;
             found = 1;
         }
@@ -38,7 +38,7 @@ static void score_display_refresh(const Player *p) {
 
 // The turn has settled: score the lines and the chain, and send the chain to the opponent.
 static void turn_settle(Player *p) {
-    p->state = 5;
+    p->state = st_rise_or_spawn;
     const int32_t old_score = p->score;
     p->rise_yoff = -1;
     if (players == 2 && p->chain > 0) player[1 - p->num].rises += p->chain;
@@ -58,7 +58,7 @@ int player_checkexplosions(Player *p) {
     for (int r = Y - 1; r >= 0; r--) found |= scan_line(p, 0, r, 1, -1, min_of(r + 1, X));
     if (found) {
         p->blow_delay = static_cast<int>(framerate * 0.25f);
-        p->state = 2;
+        p->state = st_blink;
         p->chain += 1;
     } else {
         turn_settle(p);

@@ -46,7 +46,7 @@ static void player_reset(Player *p, int n) {
     p->blow_delay = -1;
     p->fall_yoff = -1;
     p->rise_yoff = -1;
-    p->state = 0;
+    p->state = st_falling;
     p->fall_yacc = 0;
     p->rise_yacc = 0;
     p->rises = 0;

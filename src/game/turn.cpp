@@ -3,16 +3,6 @@
 #include "game/game.h"
 #include "sound/sound.h"
 
-enum {
-    st_falling = 0,
-    st_detect = 1,
-    st_blink = 2,
-    st_collapse = 3,
-    st_collapse_anim = 4,
-    st_rise_or_spawn = 5,
-    st_rise_anim = 6,
-};
-
 // Subtracts a speed from a fractional accumulator and moves whole pixels into the offset.
 static void sub_pixel_step(float *acc, int32_t *off, float speed) {
     *acc -= speed;
@@ -80,7 +70,7 @@ static void state_collapse(Player *p) {
             if (!*c || *below) continue;
             *below = *c;
             *c = 0;
-            *cell(p->marks, x, y - 1) = 2;
+            *cell(p->marks, x, y - 1) = mark_fallen;
             moved = 1;
         }
     }

@@ -2,7 +2,7 @@
 #include "input/keyboard.h"
 #include <SDL.h>
 #include <array>
-#include "game/game.h"
+#include "util/settings.h"
 
 int keyboard_state[323];
 

@@ -128,19 +128,19 @@ TEST_F(BoardDraw, CollapseAndRiseOffsets) {
     player[0].fall_yoff = 3;
     player[0].rise_yoff = 2;
 
-    player[0].state = 4;
+    player[0].state = st_collapse_anim;
     board_draw(&player[0], 0, 0);
     EXPECT_TRUE(s.block_at(s.cell_x(0, 0), s.cell_y(0, 3) - 3, 0, 1));
     EXPECT_TRUE(s.block_at(s.cell_x(0, 1), s.cell_y(0, 3), 0, 3));
     // Below the raised block the background shows through.
     expect_background(s.cell_x(0, 0), s.cell_y(0, 3) + 1, BOX, BOX - 1);
 
-    player[0].state = 6;
+    player[0].state = st_rise_anim;
     board_draw(&player[0], 0, 0);
     EXPECT_TRUE(s.block_at(s.cell_x(0, 0), s.cell_y(0, 3) + 2, 0, 1));
     EXPECT_TRUE(s.block_at(s.cell_x(0, 1), s.cell_y(0, 3) + 2, 0, 3));
 
-    player[0].state = 2;  // any other state: no offset, even for marked cells
+    player[0].state = st_blink;  // any other state: no offset, even for marked cells
     board_draw(&player[0], 0, 0);
     EXPECT_TRUE(s.block_at(s.cell_x(0, 0), s.cell_y(0, 3), 0, 1));
 }
@@ -151,14 +151,14 @@ TEST_F(BoardDraw, StripsAboveAndBelowTheWellAreRestored) {
         s.set_cell(0, c, 0, 1 + c % 6);
         s.set_cell(0, c, 12, 1 + c % 6, 2);
     }
-    player[0].state = 6;
+    player[0].state = st_rise_anim;
     player[0].rise_yoff = 3;
     board_draw(&player[0], 0, 0);
     expect_background(L(), T() + H(), W(), BOX);
     // Inside the well the lowered bottom row still shows its top pixel rows.
     EXPECT_EQ(s.at(L() + 2, T() + H() - 1), tiny::block_pixel(0, 1, 0));
 
-    player[0].state = 4;
+    player[0].state = st_collapse_anim;
     player[0].fall_yoff = 3;
     board_draw(&player[0], 0, 0);
     expect_background(L(), T() - BOX, W(), BOX);
@@ -168,7 +168,7 @@ TEST_F(BoardDraw, StripsAboveAndBelowTheWellAreRestored) {
 // A piece just spawned sits in the strip above the well and is wiped; it shows as it falls in.
 TEST_F(BoardDraw, FallingPiece) {
     Player &p = player[0];
-    p.state = 0;
+    p.state = st_falling;
     p.piece_x = 2;
     p.piece_y = board_y_size - 1;
     p.blocks[0] = 1;
@@ -193,10 +193,10 @@ TEST_F(BoardDraw, FallingPiece) {
     EXPECT_TRUE(s.block_at(s.cell_x(0, 2), s.cell_y(0, 6), 0, 4));
 
     // No piece outside the falling state, nor once the game is over.
-    p.state = 2;
+    p.state = st_blink;
     board_draw(&p, 0, 0);
     expect_background(s.cell_x(0, 2), s.cell_y(0, 6), BOX, 3 * BOX);
-    p.state = 0;
+    p.state = st_falling;
     gameover = 1;
     board_draw(&p, 0, 0);
     expect_background(s.cell_x(0, 2), s.cell_y(0, 5), BOX, 2 * BOX);
@@ -241,7 +241,7 @@ TEST_F(BoardDraw, ParticlesAreClippedToTheWell) {
 TEST_F(BoardDraw, HiddenContentsShowOnlyTheBackgroundAndMessages) {
     Player &p = player[0];
     s.set_cell(0, 0, 0, 1);
-    p.state = 0;
+    p.state = st_falling;
     p.piece_x = 2;
     p.piece_y = 3;
     p.piece_yoff = 0;

@@ -20,7 +20,7 @@ protected:
         ASSERT_EQ(gfx_init(), 1);
         for (int n = 0; n < 2; n++) {
             Player &p = player[n];
-            p.state = 0;
+            p.state = st_falling;
             p.piece_x = 2;
             p.piece_y = 5;
             p.piece_yoff = 0;

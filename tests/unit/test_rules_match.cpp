@@ -60,7 +60,7 @@ TEST_F(MatchRules, FindsAndCountsEveryLine) {
         fill(p, from_top(d.rows));
         p.runs[0] = p.runs[1] = p.runs[2] = 0;
         p.chain = -1;
-        p.state = 1;
+        p.state = st_detect;
         int found = player_checkexplosions(&p);
         EXPECT_EQ(marks_of(p), from_top(d.marks));
         EXPECT_EQ(p.runs[0], d.runs[0]);
@@ -142,7 +142,7 @@ TEST_F(MatchRules, SettledTurnScoresLinesAndChainAndSendsRows) {
         p.chain = s.chain;
         for (int i = 0; i < 3; i++) p.runs[i] = s.runs[i];
         p.rise_yoff = 9;
-        p.state = 1;
+        p.state = st_detect;
         EXPECT_EQ(player_checkexplosions(&p), 0);
         EXPECT_EQ(p.state, 5);
         EXPECT_EQ(p.rise_yoff, -1);
@@ -170,7 +170,7 @@ TEST_F(MatchRules, ChainCountsPassesWithLines) {
 TEST_F(MatchRules, SecondPlayerSendsToTheFirst) {
     start();
     player[1].chain = 2;
-    player[1].state = 1;
+    player[1].state = st_detect;
     player_checkexplosions(&player[1]);
     EXPECT_EQ(player[0].rises, 2);
     EXPECT_EQ(player[1].rises, 0);

@@ -40,7 +40,7 @@ TEST_F(StateRules, GameInitForStartingLevels) {
 TEST_F(StateRules, EveryRecordStartsWithAFreshWellAndAPieceAtTheTop) {
     for (Player &p : player) {  // leftovers of an earlier game
         p.score = 1234;
-        p.state = 4;
+        p.state = st_collapse_anim;
         p.chain = 3;
         p.rises = 2;
         p.dead = 1;

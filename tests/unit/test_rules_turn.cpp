@@ -122,14 +122,14 @@ TEST_F(TurnRules, BlocksAboveAGapFallOneRowPerAnimatedStep) {
     about_to_land(p, 2, 2, 3, 4, 5);
     player_update(&p);
     ASSERT_EQ(p.state, 2);
-    while (p.state == 2) player_update(&p);
+    while (p.state == st_blink) player_update(&p);
     ASSERT_EQ(p.state, 3);
     EXPECT_EQ(picture_of(p), (std::vector<std::string>{".....", ".....", ".....", "..4..", "..5.."}));
     std::vector<int> rows_of_4;
     int anim_turns = 0;
-    for (int t = 0; t < 100 && p.state != 0; t++) {
+    for (int t = 0; t < 100 && p.state != st_falling; t++) {
         player_update(&p);
-        if (p.state == 4) {
+        if (p.state == st_collapse_anim) {
             anim_turns++;
             int y = 0;
             while (y < 13 && at(p, 2, y) != 4) y++;
@@ -188,7 +188,7 @@ TEST_F(TurnRules, ScoredTurns) {
             player_update(&p);
             player_update(&player[1]);  // the opponent plays on beside it
             turns++;
-        } while (p.state != 0 && turns < 1000);
+        } while (p.state != st_falling && turns < 1000);
         EXPECT_EQ(p.score, s.score);
         EXPECT_EQ(p.chain, s.chain);
         EXPECT_EQ(p.runs[0], s.runs[0]);
@@ -211,7 +211,7 @@ TEST_F(TurnRules, CrossingLinesBlowTheSharedCellOnce) {
     int marked = 0;
     for (int i = 0; i < 5 * 13; i++) marked += p.marks[i] == 1;
     EXPECT_EQ(marked, 5);
-    while (p.state == 2) player_update(&p);
+    while (p.state == st_blink) player_update(&p);
     EXPECT_EQ(particle_count(p), 10);  // five blocks, two particles each
 }
 
@@ -222,7 +222,7 @@ TEST_F(TurnRules, OnePlayerChainSendsNoRows) {
     fill(p, {"223.."});
     about_to_land(p, 2, 1, 3, 3, 2);
     int blocks_before = blocksleft;
-    for (int t = 0; t < 1000 && !(t > 0 && p.state == 0); t++) player_update(&p);
+    for (int t = 0; t < 1000 && !(t > 0 && p.state == st_falling); t++) player_update(&p);
     EXPECT_EQ(p.score, 2000);
     EXPECT_EQ(player[1].rises, 0);
     EXPECT_EQ(blocksleft, blocks_before - 6);
@@ -240,7 +240,7 @@ TEST_F(TurnRules, OwedRowsRiseOneAtATimeBeforeTheNextPiece) {
     EXPECT_EQ(p.rise_yoff, 13);
     EXPECT_EQ(at(p, 2, 1), 1);
     int rises_seen = 1, turns = 1;
-    while (p.state != 0 && turns < 200) {
+    while (p.state != st_falling && turns < 200) {
         int owed = p.rises;
         player_update(&p);
         turns++;
@@ -248,7 +248,7 @@ TEST_F(TurnRules, OwedRowsRiseOneAtATimeBeforeTheNextPiece) {
             rises_seen++;
             EXPECT_EQ(p.state, 6);
         }
-        if (p.state == 6) {
+        if (p.state == st_rise_anim) {
             EXPECT_GE(p.rise_yoff, 0);
         }
     }
@@ -353,7 +353,7 @@ TEST_F(TurnRules, HiddenRowsNeverMatch) {
     EXPECT_EQ(p.runs[0], 1);  // three visible cells, not a line of four
     EXPECT_EQ(p.runs[1], 0);
     EXPECT_EQ(mark(p, 2, 13), 0);
-    while (p.state != 0) player_update(&p);
+    while (p.state != st_falling) player_update(&p);
     EXPECT_EQ(p.score, 500);
     EXPECT_EQ(at(p, 2, 13), 5);  // blocks in the hidden rows never fall
     EXPECT_EQ(at(p, 2, 10), 0);

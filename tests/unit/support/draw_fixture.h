@@ -157,7 +157,7 @@ struct Screen {
             for (int g = 0; g < 2; g++) grids[n][g].assign(board_x_size * (board_y_size + 5), 0);
             p.board = grids[n][0].data();
             p.marks = grids[n][1].data();
-            p.state = 5;  // no falling piece unless a test asks for one
+            p.state = st_rise_or_spawn;  // no falling piece unless a test asks for one
             p.fall_yoff = p.rise_yoff = -1;
             p.chain = -1;
         }

@@ -1,0 +1,6 @@
+// Program-wide settings and requests: what the configuration holds and what any screen may ask for.
+#pragma once
+
+extern int key_quit, immedstart, first_execution, quit;
+extern int setn, dbackground, showintro;
+extern int key_left[2], key_right[2], key_drop[2], key_shift_up[2], key_shift_down[2];
