@@ -84,6 +84,10 @@ void piece_drawnext(Player *p, int force);
 void game_statistics_draw(void);
 void box_draw(int x, int y, int colour);
 
+// What a player's keys do to the falling piece: moves and colour cycles act on a press, drop while held.
+enum PlayerAction { act_left, act_right, act_cycle_up, act_cycle_down, act_drop, act_count };
+void player_action(Player *p, int action, int pressed);
+
 // The game loop and its key handling.
 int game(void);
 void key_handler(int key, int pressed);

@@ -16,25 +16,20 @@ namespace {
 
 int toggled(int old) { return (old == 0 || old == 1) ? 1 - old : 0; }
 
-void player_keys(Player *p, int a, int key, int pressed) {
-    if (pressed && key == key_left[a] && p->piece_x > 0 && piece_fits(p, p->piece_x - 1, p->piece_y))
-        p->piece_x -= 1;
-    if (pressed && key == key_right[a] && p->piece_x + 1 < board_x_size &&
-        piece_fits(p, p->piece_x + 1, p->piece_y))
-        p->piece_x += 1;
-    if (pressed && key == key_shift_up[a]) {
-        const unsigned char top = p->blocks[2];
-        p->blocks[2] = p->blocks[1];
-        p->blocks[1] = p->blocks[0];
-        p->blocks[0] = top;
+// A player's keys by action, in the order a key that serves several actions applies them.
+static int action_key(int a, int action) {
+    switch (action) {
+        case act_left: return key_left[a];
+        case act_right: return key_right[a];
+        case act_cycle_up: return key_shift_up[a];
+        case act_cycle_down: return key_shift_down[a];
+        default: return key_drop[a];
     }
-    if (pressed && key == key_shift_down[a]) {
-        const unsigned char bottom = p->blocks[0];
-        p->blocks[0] = p->blocks[1];
-        p->blocks[1] = p->blocks[2];
-        p->blocks[2] = bottom;
-    }
-    if (key == key_drop[a]) p->drop = pressed ? 1 : 0;
+}
+
+static void player_keys(Player *p, int a, int key, int pressed) {
+    for (int action = 0; action < act_count; action++)
+        if (key == action_key(a, action)) player_action(p, action, pressed);
 }
 
 void game_free(void) {
@@ -48,6 +43,29 @@ void game_free(void) {
 }
 
 }  // namespace
+
+void player_action(Player *p, int action, int pressed) {
+    if (action == act_drop) {
+        p->drop = pressed ? 1 : 0;
+        return;
+    }
+    if (!pressed) return;
+    if (action == act_left && p->piece_x > 0 && piece_fits(p, p->piece_x - 1, p->piece_y)) p->piece_x -= 1;
+    if (action == act_right && p->piece_x + 1 < board_x_size && piece_fits(p, p->piece_x + 1, p->piece_y))
+        p->piece_x += 1;
+    if (action == act_cycle_up) {
+        const unsigned char top = p->blocks[2];
+        p->blocks[2] = p->blocks[1];
+        p->blocks[1] = p->blocks[0];
+        p->blocks[0] = top;
+    }
+    if (action == act_cycle_down) {
+        const unsigned char bottom = p->blocks[0];
+        p->blocks[0] = p->blocks[1];
+        p->blocks[1] = p->blocks[2];
+        p->blocks[2] = bottom;
+    }
+}
 
 void game_redraw(void) {
     const Bitmap &g = bmp_game[players - 1];
