@@ -26,11 +26,36 @@ static int level_fall_seconds(int lvl) {
     return t < 1 ? 1 : t;
 }
 
-void level_speeds_set(int lvl) {
-    int t = level_fall_seconds(lvl);
-    piece_spd = static_cast<float>(board_y_pix_size) * (1.0f / (static_cast<float>(t) * framerate));
-    piece_spd_drop = static_cast<float>(board_y_pix_size) * (1.0f / framerate) * 1.25f;
+// A drop speed below the normal fall would slow the piece down; it never is.
+static void drop_speed_floor(void) {
     if (piece_spd > piece_spd_drop) piece_spd_drop = piece_spd;
+}
+
+// The speeds a game starts with: H / (T x F) and 1.25 x H / F, rounded once each.
+static void start_speeds_set(int lvl) {
+    const float h = static_cast<float>(board_y_pix_size);
+    piece_spd = h / (static_cast<float>(level_fall_seconds(lvl)) * framerate);
+    piece_spd_drop = 1.25f * h / framerate;
+    drop_speed_floor();
+}
+
+// The speeds of a level reached in play: H x (1 / (T x F)) and H x (1 / F) x 1.25. Their
+// last bit can differ from the starting form's, and the game has always moved that way.
+void level_speeds_set(int lvl) {
+    const float h = static_cast<float>(board_y_pix_size);
+    piece_spd = h * (1.0f / (static_cast<float>(level_fall_seconds(lvl)) * framerate));
+    piece_spd_drop = h * (1.0f / framerate) * 1.25f;
+    drop_speed_floor();
+}
+
+void level_begin(int lvl, int at_start) {
+    blocksleft += lvl * 5 + 35;
+    if (at_start)
+        start_speeds_set(lvl);
+    else
+        level_speeds_set(lvl);
+    lnumframes = static_cast<int>(framerate * 3);
+    bgnumframes = static_cast<int>(framerate + framerate);
 }
 
 static void player_reset(Player *p, int n) {
@@ -68,10 +93,8 @@ int game_init(void) {
     float v = static_cast<float>(board_y_pix_size) / framerate;
     fall_spd = rise_spd = 0.5f * v;
     dispframenum = 0;
-    blocksleft = startinglevel * 5 + 35;
-    level_speeds_set(level);
-    lnumframes = static_cast<int>(framerate * 3);
-    bgnumframes = static_cast<int>(framerate + framerate);
+    blocksleft = 0;
+    level_begin(level, 1);
     player[1].dead = 0;
     for (int n = 0; n < players; n++) player_reset(&player[n], n);
     for (int n = 0; n < players; n++) {
