@@ -7,10 +7,6 @@
 #include "sound/sound.h"
 #include "util/global.h"
 
-namespace {
-constexpr size_t dataset_len_max = 32;
-}
-
 // A decimal integer at the start of the argument, as "%d" reads it.
 static int read_int(const char *s, int *v) { return sscanf(s, "%d", v) == 1; }
 
@@ -39,7 +35,7 @@ int process_args(int argc, char **argv) {
         if (strncmp(a, "+data", 5) == 0) {
             if (left < 1) return 0;
             const char *name = argv[++i];
-            if (strlen(name) > dataset_len_max) {
+            if (strlen(name) > dataset_name_max) {
                 fprintf(stderr, "dataset name too long\n");
                 return 0;
             }

@@ -13,14 +13,6 @@ uint16_t mypalx[256];
 
 namespace {
 
-// Closes a data-set file on every path out of a loader.
-struct FileCloser {
-    FILE *f;
-    ~FileCloser() {
-        if (f) fclose(f);
-    }
-};
-
 void bitmap_drop(Bitmap *b) {
     free(b->pixels);
     b->pixels = nullptr;
@@ -71,7 +63,7 @@ int load_block_anim(BlockAnim *a, int set, int colour) {
     a->key = bmp.key;
 
     snprintf(name, sizeof name, "s%02dp%d.txt", set, colour);
-    FileCloser txt{file_open(name, "rt")};
+    FileGuard txt(file_open(name, "rt"));
     if (!txt.f) {
         fprintf(stderr, "glyphfall: cannot open %s in data dir\n", name);
         return 0;
