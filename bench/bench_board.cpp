@@ -37,7 +37,7 @@ void scene(void) {
     board_x_pix_size = board_x_size * box_x_size;
     board_y_pix_size = board_y_size * box_y_size;
     for (int i = 0; i < 3; i++) board_bottom[i] = board_top[i] + box_y_size * (board_y_size - 1);
-    dbackground = 1;
+    settings_defaults();
     bgnumframes = 0;
     lnumframes = 0;
     paused = gameover = 0;

@@ -72,7 +72,7 @@ void setup() {
     box_x_size = box_y_size = 16;
     framerate = 50.0f;
     players = 2;
-    piecetypes = 5;
+    settings_defaults();
     startinglevel = 5;
     gravity = 240.0f;
     maxdefspd = 120.0f;

@@ -55,7 +55,7 @@ struct Player {
 extern Player player[2];
 
 // Game-wide state.
-extern int players, piecetypes, startinglevel, level, blocksleft;
+extern int players, level, blocksleft;
 extern float framerate, piece_spd, piece_spd_drop, fall_spd, rise_spd, gboomdelay;
 extern int lnumframes, bgnumframes, dispframenum;
 extern int paused, gameover, endgame, pausemenu, turndone;

@@ -11,7 +11,7 @@ int board_x_size = 5, board_y_size = 13, board_x_center = 2;
 int box_x_size, box_y_size;
 int board_left[3], board_top[3], board_bottom[3];
 int board_x_pix_size, board_y_pix_size;
-int players = 1, piecetypes = 5, startinglevel = 1, level, blocksleft;
+int players = 1, level, blocksleft;
 float framerate = 50.0f, piece_spd, piece_spd_drop, fall_spd, rise_spd, gboomdelay;
 int lnumframes, bgnumframes, dispframenum;
 int paused, gameover, endgame, pausemenu, turndone;
