@@ -1,4 +1,5 @@
 // The command line: options that override the stored settings for this run.
+#include <cassert>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@ static int int_option(const char *arg, int *var, int lo, int hi) {
 
 // The five keys of one player, in the command line's order: left, right, shift up, shift down, drop.
 static int key_option(char **vals, int first_pos, int p) {
+    assert(p == 0 || p == 1);
     int *keys[5] = {&key_left[p], &key_right[p], &key_shift_up[p], &key_shift_down[p], &key_drop[p]};
     int good = 0;
     for (int i = 0; i < 5; i++) good += read_int(vals[i], keys[i]);

@@ -1,4 +1,5 @@
 // Player records, game-wide state, game set-up, new pieces and the game's random numbers.
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include "bg/bg.h"
@@ -22,6 +23,7 @@ float p_timeleft[6];
 // quotient is 0; those levels keep level 28's one second, so a piece still never falls a
 // whole row in one turn, not even with the drop key.
 static int level_fall_seconds(int lvl) {
+    assert(lvl >= 1);
     int t = 30 / (lvl + 2);
     return t < 1 ? 1 : t;
 }
@@ -107,6 +109,7 @@ int game_init(void) {
 }
 
 void piece_new(Player *p) {
+    assert(piecetypes >= 1 && piecetypes <= 6);
     for (int k = 0; k < 3; k++) {
         p->blocks[k] = p->next[k];
         p->next[k] = static_cast<unsigned char>(randint(1, piecetypes));
@@ -128,9 +131,14 @@ int piece_fits(Player *p, int x, int y) {
 // lo + floor(r * span / 2^31), exact in 64 bits: single precision would round the largest
 // rand() values up to 2^31 and give lo + span itself.
 int randint_scale(int r, int lo, int span) {
+    assert(r >= 0 && span >= 0);
     return lo + static_cast<int>((static_cast<int64_t>(r) * span) >> 31);
 }
 
 int randint(int lo, int span) { return randint_scale(rand(), lo, span); }
 
-int board_slot(const Player *p) { return players == 1 ? 2 : p->num; }
+int board_slot(const Player *p) {
+    assert(players == 1 || players == 2);
+    assert(p->num == 0 || p->num == 1);
+    return players == 1 ? 2 : p->num;
+}
