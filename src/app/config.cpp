@@ -6,9 +6,9 @@
 #include <cstring>
 #include "app/app.h"
 #include "app/fsdir.h"
-#include "game/game.h"
 #include "gfx/gfxout.h"
 #include "util/global.h"
+#include "util/settings.h"
 
 char *sys_config_file, *usr_config_file, *topten_file;
 

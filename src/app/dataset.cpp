@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "app/app.h"
-#include "game/game.h"
+#include "game/well.h"
 #include "gfx/gfxout.h"
 #include "util/global.h"
 

@@ -112,7 +112,6 @@ void player_blow(Player *p) {
         for (int x = 0; x < board_x_size; x++) {
             const int i = y * board_x_size + x;
             if (!p->marks[i]) continue;
-            assert(p->marks[i] == mark_line || p->marks[i] == mark_fallen);
             if (p->marks[i] == mark_line) {
                 p->board[i] = 0;
                 if (players == 1 && --blocksleft <= 0)
