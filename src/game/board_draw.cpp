@@ -10,6 +10,7 @@
 
 // Restores a rectangle of the virtual screen from the game screen picture.
 static void restore(int x, int y, int w, int h) {
+    assert(players == 1 || players == 2);
     const Bitmap &g = bmp_game[players - 1];
     if (!g.pixels || !v_cut_screen(&x, &y, &w, &h)) return;
     v_copyarea(g.pixels, vscr, g.w, scr_x_size, x, y, w, h, x, y);
@@ -22,9 +23,12 @@ static void present(int x, int y, int w, int h) {
 // One block of the current set at (x, y), transparent pixels skipped. Offsets may push a block off
 // the well by up to a block; whatever would fall outside the virtual screen is left out.
 static void block_put(int x, int y, int colour) {
+    assert(colour >= 0 && colour <= 6);
     if (colour < 1 || colour > 6 || !piece) return;
+    assert(setn >= 0 && setn < no_of_sets);
     const BlockAnim &a = piece[setn * 6 + colour - 1];
     int frame = p_curframe[colour - 1];
+    assert(frame >= 0 && frame < a.frames);  // every set change fits the frame numbers to the set
     if (frame < 0 || frame >= a.frames) frame = 0;
     const uint16_t *src = a.pixels + (size_t)frame * box_y_size * box_x_size;
     v_blit_keyed(x, y, src, box_x_size, box_x_size, box_y_size, a.key, 0, 0, scr_x_size - 1, scr_y_size - 1);
@@ -63,6 +67,7 @@ static void contents_draw(const Player *p, int left, int top, int bottom) {
         for (int c = 0; c < board_x_size; c++) {
             const int i = r * board_x_size + c;
             const int mark = p->marks[i];
+            assert(mark == mark_none || mark == mark_line || mark == mark_fallen);
             if (!p->board[i] || (mark == mark_line && !(dispframenum & 1))) continue;
             int yoff = 0;
             if (p->state == st_collapse_anim && mark == mark_fallen)
@@ -113,7 +118,9 @@ static void messages_draw(const Player *p, int left, int top) {
 }
 
 void board_draw(Player *p, int hide_contents, int present_it) {
+    assert(p->state >= st_falling && p->state <= st_rise_anim);
     const int slot = board_slot(p);
+    assert(slot >= 0 && slot <= 2);
     const int left = board_left[slot], top = board_top[slot], bottom = board_bottom[slot];
     background_draw(left, top);
     if (!hide_contents) contents_draw(p, left, top, bottom);

@@ -16,11 +16,11 @@
 // A player's keys by action, in the order a key that serves several actions applies them.
 static int action_key(int a, int action) {
     switch (action) {
-        case act_left: return key_left[a];
-        case act_right: return key_right[a];
-        case act_cycle_up: return key_shift_up[a];
-        case act_cycle_down: return key_shift_down[a];
-        default: return key_drop[a];
+    case act_left: return key_left[a];
+    case act_right: return key_right[a];
+    case act_cycle_up: return key_shift_up[a];
+    case act_cycle_down: return key_shift_down[a];
+    default: return key_drop[a];
     }
 }
 
@@ -63,6 +63,7 @@ void player_action(Player *p, int action, int pressed) {
 }
 
 void game_redraw(void) {
+    assert(players == 1 || players == 2);
     const Bitmap &g = bmp_game[players - 1];
     if (g.pixels) v_copyarea(g.pixels, vscr, g.w, scr_x_size, 0, 0, scr_x_size, scr_y_size, 0, 0);
     game_statistics_draw();

@@ -1,5 +1,6 @@
 // Bitmap fonts: loading a glyph sheet and its grid description, measuring and drawing text.
 #include <algorithm>
+#include <cassert>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +117,7 @@ static void draw_glyph(const Font *f, int k, int x, int y) {
 }
 
 void v_print(int x, int y, int n, const char *s) {
+    assert(n == 0 || n == 1);
     const Font *f = &font[n];
     if (t_align == 1)
         x -= strpixlen(s, n) / 2;

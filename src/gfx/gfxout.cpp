@@ -149,6 +149,7 @@ static void update(int x, int y, int w, int h) {
 // Writes virtual rows y0..y1-1, columns x0..x1-1 at their place on the display, doubled when
 // double size is on. The rectangle has been cut to the virtual screen and the display.
 static void copy_rows(const uint16_t *v, int x0, int y0, int x1, int y1) {
+    assert(screen && scr_bytes_pp == 2);
     const int step = screen->pitch / scr_bytes_pp;
     uint16_t *const base = static_cast<uint16_t *>(screen->pixels);
     const int w = x1 - x0;

@@ -32,6 +32,7 @@ static SoundOpenFn open_audio = device_open;
 // ---- Mixer (runs in SDL's audio thread, under its audio lock) ----
 
 static void voice_advance(Voice *v, int n) {
+    assert(n >= 0 && v->pos);
     v->pos += n;
     v->bytes_left -= n;
     if (v->bytes_left <= 0) {
@@ -280,6 +281,7 @@ void sound_test_mixer(int fmt, int block_samples) {
 }
 
 void sound_test_set_sfx(int n, const uint8_t *data, int len) {
+    assert(n >= 0 && n < NUM_SFX && len >= 0);
     free(sfx[n].data);
     sfx[n].data = static_cast<uint8_t *>(malloc_verify(len > 0 ? len : 1));
     memcpy(sfx[n].data, data, len);
