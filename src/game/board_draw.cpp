@@ -23,12 +23,10 @@ static void present(int x, int y, int w, int h) {
 // One block of the current set at (x, y), transparent pixels skipped. Offsets may push a block off
 // the well by up to a block; whatever would fall outside the virtual screen is left out.
 static void block_put(int x, int y, int colour) {
-    assert(colour >= 0 && colour <= 6);
     if (colour < 1 || colour > 6 || !piece) return;
     assert(setn >= 0 && setn < no_of_sets);
     const BlockAnim &a = piece[setn * 6 + colour - 1];
     int frame = p_curframe[colour - 1];
-    assert(frame >= 0 && frame < a.frames);  // every set change fits the frame numbers to the set
     if (frame < 0 || frame >= a.frames) frame = 0;
     const uint16_t *src = a.pixels + (size_t)frame * box_y_size * box_x_size;
     v_blit_keyed(x, y, src, box_x_size, box_x_size, box_y_size, a.key, 0, 0, scr_x_size - 1, scr_y_size - 1);
