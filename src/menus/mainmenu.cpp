@@ -45,11 +45,6 @@ static void menu_key(MenuScreen *, int key, int) {
     if (key == KEY_F) gfx_toggle_fullscreen();
 }
 
-static void menu_idle(MenuScreen *) {
-    topten();
-    turnssincekey = 0;
-}
-
 void menu(void) {
     turnssincekey = 0;
     if (immedstart) {  // seeded here too, so that two immediate games do not deal the same pieces
@@ -64,7 +59,7 @@ void menu(void) {
     s.key = menu_key;
     s.lines = 5;
     s.choose = menu_choose;
-    s.idle = menu_idle;
+    s.idle = menu_idle_scores;
     s.idle_limit = 10.0f;
     s.animate = 1;
     menu_screen_run(&s);

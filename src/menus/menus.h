@@ -48,6 +48,7 @@ struct MenuScreen {
 };
 
 void menu_screen_run(MenuScreen *s);
+void menu_idle_scores(MenuScreen *s);  // the idle action of the main menu and the options: the high scores
 
 // The settings that both the options and the pause menu change, one step left (dir < 0) or right.
 void block_set_step(int dir);   // within the data set's sets; the block frames follow the set

@@ -75,18 +75,13 @@ static void options_choose(MenuScreen *s) {
 
 static void options_screen_draw(MenuScreen *s) { options_draw(s->selection); }
 
-static void options_idle(MenuScreen *) {
-    topten();
-    turnssincekey = 0;
-}
-
 void options(void) {
     MenuScreen s = {};
     s.draw = options_screen_draw;
     s.key = options_key;
     s.lines = 8;
     s.choose = options_choose;
-    s.idle = options_idle;
+    s.idle = menu_idle_scores;
     s.idle_limit = 10.0f;
     s.animate = 1;
     menu_screen_run(&s);

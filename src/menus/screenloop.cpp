@@ -61,6 +61,11 @@ void menu_screen_run(MenuScreen *s) {
     }
 }
 
+void menu_idle_scores(MenuScreen *) {
+    topten();
+    turnssincekey = 0;
+}
+
 void block_set_step(int dir) {
     if (dir < 0 && setn > 0) setn--;
     if (dir > 0 && setn < no_of_sets - 1) setn++;
