@@ -21,7 +21,7 @@ struct Screen {
 static bool open_display(int doubled) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     gfx_set_doublesize(doubled);
-    return gfx_surface() || gfx_init();
+    return gfx_display_info(nullptr) || gfx_init();
 }
 
 static void BM_virt_cpy(benchmark::State &state) {

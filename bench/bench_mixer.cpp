@@ -1,7 +1,9 @@
 // The mixer: one block of 1024 samples with all four voices busy, 16-bit and 8-bit.
 #include <benchmark/benchmark.h>
 #include <vector>
+#include <SDL.h>
 #include "sound/sound.h"
+#include "sound/sound_test.h"
 
 static constexpr int BLOCK = 1024;
 static constexpr int BLOCKS_PER_EFFECT = 64;
