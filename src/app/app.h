@@ -36,6 +36,7 @@ extern uint16_t mypalx[256];     // mypal as RGB565 pixels
 extern char *sys_config_file, *usr_config_file, *topten_file;
 
 int dataconfig_read(void);
+int dataconfig_read_from(FILE *f);  // the description from an open stream
 int screen_init(void);
 void screen_setpal(void);
 void pieces_anim_update(void);

@@ -7,9 +7,10 @@
 #include "game/game.h"
 #include "sound/sound.h"
 #include "util/global.h"
+#include "util/numread.h"
 
-// A decimal integer at the start of the argument, as "%d" reads it.
-static int read_int(const char *s, int *v) { return sscanf(s, "%d", v) == 1; }
+// A decimal integer at the start of the argument; one beyond the int range is as bad as none.
+static int read_int(const char *s, int *v) { return num_scan_int(s, INT_MIN, INT_MAX, v); }
 
 // One option with a single value: store it, then test its range.
 static int int_option(const char *arg, int *var, int lo, int hi) {

@@ -8,6 +8,7 @@
 #include "app/fsdir.h"
 #include "gfx/gfxout.h"
 #include "util/global.h"
+#include "util/numread.h"
 #include "util/settings.h"
 
 char *sys_config_file, *usr_config_file, *topten_file;
@@ -94,26 +95,26 @@ int rc_find_load(void) {
 // reach; values a hand edit may have broken are brought back into the ranges the game uses.
 static void config_read_settings(FILE *f) {
     int v;
-    if (fscanf(f, "%d", &v) != 1) return;
+    if (!num_read_int(f, &v)) return;
     piecetypes = std::clamp(v, 4, 6);
-    if (fscanf(f, "%d", &v) != 1) return;
+    if (!num_read_int(f, &v)) return;
     startinglevel = std::clamp(v, 1, 10);
-    if (fscanf(f, "%d", &v) != 1) return;
+    if (!num_read_int(f, &v)) return;
     setn = v < 0 ? 0 : v;  // the upper bound depends on the data set, checked at start-up
-    if (fscanf(f, "%d", &v) != 1) return;
+    if (!num_read_int(f, &v)) return;
     dbackground = v != 0;
-    if (fscanf(f, "%d", &v) != 1) return;
+    if (!num_read_int(f, &v)) return;
     showintro = v != 0;
     for (int p = 0; p < 2; p++) {
         int *keys[5] = {&key_left[p], &key_right[p], &key_drop[p], &key_shift_up[p], &key_shift_down[p]};
         for (int *k : keys) {
-            if (fscanf(f, "%d", &v) != 1) return;
+            if (!num_read_int(f, &v)) return;
             *k = v;
         }
     }
-    if (fscanf(f, "%d", &v) != 1) return;
+    if (!num_read_int(f, &v)) return;
     gfx_set_fullscreen(v);
-    if (fscanf(f, "%d", &v) != 1) return;
+    if (!num_read_int(f, &v)) return;
     gfx_set_doublesize(v);
 }
 
@@ -123,7 +124,7 @@ int config_load(const char *path) {
     if (!f) return 0;
     FileGuard guard(f);
     int v0, v1, v2;
-    if (fscanf(f, "%d %d %d", &v0, &v1, &v2) != 3 || v0 != 0 || v1 != 2 || v2 != 1) return 0;
+    if (!num_read_int(f, &v0) || !num_read_int(f, &v1) || !num_read_int(f, &v2) || v0 != 0 || v1 != 2 || v2 != 1) return 0;
     config_read_settings(f);
     return 1;
 }

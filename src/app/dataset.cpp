@@ -6,6 +6,7 @@
 #include "game/well.h"
 #include "gfx/gfxout.h"
 #include "util/global.h"
+#include "util/numread.h"
 
 int nx_t_x0[3], nx_t_y0[3];
 int nx_x0[3], nx_y0[3];
@@ -18,7 +19,8 @@ int no_of_particle_frames;
 ParticleFrame *particle_frame;
 
 static constexpr const char *cfg_name = "dataset.cfg";
-static constexpr int scr_size_max = 8192;  // keeps screen buffers and positions far from int overflow
+static constexpr int scr_size_max = 8192;
+static constexpr int particle_frames_max = 4096;  // far beyond any animation of the game  // keeps screen buffers and positions far from int overflow
 
 // One integer of the description, with the name it is reported under.
 struct IntField {
@@ -49,12 +51,12 @@ static int missing(const char *name) {
 }
 
 static int read_int(FILE *f, const char *name, int *var) {
-    return fscanf(f, "%d", var) == 1 ? 1 : missing(name);
+    return num_read_int(f, var) ? 1 : missing(name);
 }
 
 // A fraction must be a finite number; min_zero also refuses negative values.
 static int read_float(FILE *f, const char *name, float *var, bool min_zero) {
-    if (fscanf(f, "%f", var) != 1) return missing(name);
+    if (!num_read_float(f, var)) return missing(name);
     if (!std::isfinite(*var) || (min_zero && *var < 0)) {
         fprintf(stderr, "glyphfall: %s: %s = %g must be a %snumber\n", cfg_name, name, *var,
                 min_zero ? "finite non-negative " : "finite ");
@@ -126,6 +128,26 @@ static void particle_frames_free(void) {
     no_of_particle_frames = 0;
 }
 
+// Bytes from the stream's position to its end (-1 when it cannot tell).
+static long bytes_left(FILE *f) {
+    const long here = ftell(f);
+    if (here < 0 || fseek(f, 0, SEEK_END) != 0) return -1;
+    const long end = ftell(f);
+    if (fseek(f, here, SEEK_SET) != 0) return -1;
+    return end - here;
+}
+
+// Each frame time takes at least a digit and a blank, so a count the rest of the file cannot hold
+// is refused before anything is allocated for it.
+static int frame_count_check(FILE *f, int frames) {
+    if (frames < 0) return refuse("no_of_particle_frames", frames, "must not be negative");
+    if (frames > particle_frames_max) return refuse("no_of_particle_frames", frames, "is more than 4096");
+    const long left = bytes_left(f);
+    if (left >= 0 && frames > left / 2 + 1)
+        return refuse("no_of_particle_frames", frames, "is more frame times than the file holds");
+    return 1;
+}
+
 int dataconfig_read(void) {
     FILE *f = file_open(cfg_name, "r");
     if (!f) {
@@ -133,6 +155,10 @@ int dataconfig_read(void) {
         return 0;
     }
     FileGuard guard(f);
+    return dataconfig_read_from(f);
+}
+
+int dataconfig_read_from(FILE *f) {
     for (const IntField &fld : layout_fields)
         if (!read_int(f, fld.name, fld.var)) return 0;
     if (!layout_check()) return 0;
@@ -142,7 +168,7 @@ int dataconfig_read(void) {
     particle_frames_free();
     int frames;
     if (!read_int(f, "no_of_particle_frames", &frames)) return 0;
-    if (frames < 0) return refuse("no_of_particle_frames", frames, "must not be negative");
+    if (!frame_count_check(f, frames)) return 0;
     no_of_particle_frames = frames;
     particle_frame = static_cast<ParticleFrame *>(calloc_verify(frames > 0 ? frames : 1, sizeof(ParticleFrame)));
     for (int i = 0; i < frames; i++) {

@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "gfx/gfxout.h"
 #include "util/global.h"
+#include "util/numread.h"
 
 BlockAnim *piece;
 unsigned char *mypal;
@@ -67,7 +68,7 @@ static int load_block_anim(BlockAnim *a, int set, int colour) {
         return 0;
     }
     int frames = 0;
-    if (fscanf(txt.f, "%d", &frames) != 1) {
+    if (!num_read_int(txt.f, &frames)) {
         fprintf(stderr, "glyphfall: %s has no frame count\n", name);
         return 0;
     }
@@ -83,7 +84,7 @@ static int load_block_anim(BlockAnim *a, int set, int colour) {
     a->frames = frames;
     a->frame_times = static_cast<float *>(calloc_verify(frames, sizeof(float)));
     for (int k = 0; k < frames; k++) {
-        if (fscanf(txt.f, "%f", &a->frame_times[k]) != 1) {
+        if (!num_read_float(txt.f, &a->frame_times[k])) {
             fprintf(stderr, "glyphfall: %s gives %d frames but no time for frame %d\n", name, frames, k);
             return 0;
         }

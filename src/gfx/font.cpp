@@ -1,6 +1,7 @@
 // Bitmap fonts: loading a glyph sheet and its grid description, measuring and drawing text.
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -8,47 +9,65 @@
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "util/global.h"
+#include "util/numread.h"
 
 Font font[2];
 int t_align;
 
 static constexpr size_t max_name_len = name_len_max;
 
-// Every cell that a character first..last can use must lie inside the glyph sheet.
-// Worked in long long: the values come from a file.
+// Limits that keep every width, advance and sheet position far inside the int range.
+static constexpr int sheet_max = 65536;  // no PCX sheet is wider or higher (16-bit fields)
+static constexpr int gap_max = 255;
+
+// Every cell that a character first..last uses must lie inside the glyph sheet.
 static int cells_inside_sheet(const Font *f) {
-    if (f->glyph_w < 0 || f->glyph_h < 0)
-        return 0;
-    const int lo = std::max(f->first, 0), hi = std::min(f->last, 255);
-    for (int c = lo; c <= hi; c++) {
-        const long long k = (long long)c - f->first;
-        if (k > 255)
-            return 0;  // beyond the width tables
+    for (int k = 0; k <= f->last - f->first; k++) {
         const long long sx = (long long)f->cell_w * (k % f->cols) + f->grid_x;
-        const long long sy = (k / f->cols) * (long long)f->cell_h + f->grid_y;
-        if (sx < 0 || sy < 0 || sx + f->glyph_w > f->bmp.w || sy + f->glyph_h > f->bmp.h)
+        const long long sy = (long long)(k / f->cols) * f->cell_h + f->grid_y;
+        if (sx + f->glyph_w > f->bmp.w || sy + f->glyph_h > f->bmp.h)
             return 0;
     }
     return 1;
 }
 
-// Index 0 is grid_x too; long long keeps absurd descriptions from overflowing before they are
-// rejected.
 static void make_width_tables(Font *f) {
     for (int k = 0; k < 256; k++) {
-        const long long left = (long long)f->cell_w * (k % f->cols) + f->grid_x;
-        f->left[k] = (int)left;
-        f->right[k] = (int)(left + f->glyph_w);
+        f->left[k] = f->cell_w * (k % f->cols) + f->grid_x;
+        f->right[k] = f->left[k] + f->glyph_w;
     }
 }
 
+static int read_field(FILE *fp, int *v, int lo, int hi) { return num_read_int(fp, v) && *v >= lo && *v <= hi; }
+
+// The eleven values, each within what a drawable font can have.
 static int read_description(FILE *fp, Font *f) {
-    if (fscanf(fp, "%d%d", &f->first, &f->last) != 2 || fscanf(fp, "%d%d", &f->cell_w, &f->cell_h) != 2 ||
-        fscanf(fp, "%d%d", &f->grid_x, &f->grid_y) != 2 ||
-        fscanf(fp, "%d%d", &f->glyph_w, &f->glyph_h) != 2 || fscanf(fp, "%d", &f->cols) != 1 ||
-        fscanf(fp, "%d", &f->gap) != 1 || fscanf(fp, "%d", &f->spare) != 1)
+    return read_field(fp, &f->first, 0, 255) && read_field(fp, &f->last, f->first, 255) &&
+           read_field(fp, &f->cell_w, 0, sheet_max) && read_field(fp, &f->cell_h, 0, sheet_max) &&
+           read_field(fp, &f->grid_x, 0, sheet_max) && read_field(fp, &f->grid_y, 0, sheet_max) &&
+           read_field(fp, &f->glyph_w, 0, sheet_max) && read_field(fp, &f->glyph_h, 0, sheet_max) &&
+           read_field(fp, &f->cols, 1, 256) && read_field(fp, &f->gap, -gap_max, gap_max) &&
+           num_read_int(fp, &f->spare);
+}
+
+int font_read(FILE *desc, FILE *sheet, const char *name, Font *f) {
+    if (!read_description(desc, f)) {
+        fprintf(stderr, "font_load(): bad font description in %s.txt\n", name);
         return 0;
-    return f->cols > 0;
+    }
+    make_width_tables(f);
+    if (!sheet || !pcx_read(&f->bmp, sheet)) {
+        fprintf(stderr, "font_load(): can't open %s.pcx\n", name);
+        return 0;
+    }
+    if (!cells_inside_sheet(f)) {
+        fprintf(stderr, "font_load(): the cells of %s.txt are not all inside %s.pcx\n", name, name);
+        free(f->bmp.pixels);
+        f->bmp.pixels = nullptr;
+        f->bmp.w = f->bmp.h = -1;
+        return 0;
+    }
+    return 1;
 }
 
 int font_load(const char *name, Font *f) {
@@ -59,49 +78,31 @@ int font_load(const char *name, Font *f) {
     }
     char *path = static_cast<char *>(malloc_verify(len + 5));
     snprintf(path, len + 5, "%s.txt", name);
-    FILE *fp = file_open(path, "rt");
-    if (!fp) {
+    FileGuard desc(file_open(path, "rt"));
+    if (!desc.f) {
         fprintf(stderr, "font_load(): can't open %s\n", path);
         free(path);
         return 0;
     }
-    if (!read_description(fp, f)) {
-        fprintf(stderr, "font_load(): bad font description in %s\n", path);
-        fclose(fp);
-        free(path);
-        return 0;
-    }
-    make_width_tables(f);
     snprintf(path, len + 5, "%s.pcx", name);
-    if (!pcx_load(&f->bmp, path)) {
-        fprintf(stderr, "font_load(): can't open %s\n", path);
-        fclose(fp);
-        free(path);
-        return 0;
-    }
-    fclose(fp);
-    if (!cells_inside_sheet(f)) {
-        fprintf(stderr, "font_load(): the cells of %s.txt are not all inside %s\n", name, path);
-        free(f->bmp.pixels);
-        f->bmp.pixels = nullptr;
-        f->bmp.w = f->bmp.h = -1;
-        free(path);
-        return 0;
-    }
+    FileGuard sheet(file_open(path, "rb"));
     free(path);
-    return 1;
+    return font_read(desc.f, sheet.f, name, f);
 }
 
+// Summed in long long and held to the int range: a very long string cannot overflow it.
 int strpixlen(const char *s, int n) {
     const Font *f = &font[n];
-    int total = 0;
+    long long total = 0;
     for (; *s; s++) {
         const unsigned char c = (unsigned char)*s;
         if (total > 0)
             total += f->gap;
         total += f->right[c] - f->left[c];
+        if (total > INT_MAX)
+            return INT_MAX;
     }
-    return total;
+    return (int)total;
 }
 
 // One glyph with its top-left corner at x, y, cut at the edges of the virtual screen. A cell
@@ -116,20 +117,23 @@ static void draw_glyph(const Font *f, int k, int x, int y) {
                  scr_x_size - 1, scr_y_size - 1);
 }
 
+// The pen position is long long so that a long string or a far-off start cannot overflow it; glyphs
+// wholly off the screen are not drawn.
 void v_print(int x, int y, int n, const char *s) {
     assert(n == 0 || n == 1);
     const Font *f = &font[n];
+    long long pen = x;
     if (t_align == 1)
-        x -= strpixlen(s, n) / 2;
+        pen -= strpixlen(s, n) / 2;
     for (; *s; s++) {
         const int c = (unsigned char)*s;
         int k = c;  // characters without a glyph advance by the width of index c
         if (c >= f->first && c <= f->last && c - f->first < 256) {
             k = c - f->first;
-            if (vscr && f->cols > 0)
-                draw_glyph(f, k, x, y);
+            if (vscr && f->cols > 0 && pen > -(long long)f->glyph_w && pen < scr_x_size)
+                draw_glyph(f, k, (int)pen, y);
         }
-        x += f->right[k] - f->left[k] + f->gap;
+        pen += f->right[k] - f->left[k] + f->gap;
     }
 }
 

@@ -1,6 +1,7 @@
 // The virtual screen, drawing primitives, bitmap fonts, PCX images and palette files.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 struct Bitmap {
     int w;             // width; also the row distance in pixels
@@ -51,13 +52,19 @@ extern Font font[2];  // 0 normal, 1 highlighted
 extern int t_align;   // 1 centres text on x, anything else starts it at x
 
 int font_load(const char *name, Font *f);
+// font_load's work on open streams: the description and the glyph sheet (null: it could not be
+// opened); name (without extension) is what the messages call the files.
+int font_read(FILE *desc, FILE *sheet, const char *name, Font *f);
 int strpixlen(const char *s, int n);
 void v_print(int x, int y, int n, const char *s);
 void v_printf(int x, int y, int n, const char *format, ...) __attribute__((format(printf, 4, 5)));
 
 int pcx_load(Bitmap *b, const char *name);
+int pcx_read(Bitmap *b, FILE *f);  // pcx_load on an open, seekable stream
 void pcx_save(int width, int height, const uint16_t *pixels, const unsigned char *pal, const char *path);
 unsigned char *pal_load(const char *name);
+// pal_load on the len bytes of a palette file already in memory; name is for the message.
+unsigned char *pal_parse(const unsigned char *file, long len, const char *name);
 // Run-length encodes one line of a screenshot plane into out (room for 2 * n bytes); returns
 // the number of bytes written.
 int pcx_rle_line(const unsigned char *line, int n, unsigned char *out);

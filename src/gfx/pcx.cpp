@@ -90,9 +90,12 @@ int pcx_load(Bitmap *b, const char *name) {
     b->w = b->h = -1;
     b->pixels = nullptr;
     FileCloser fc{file_open(name, "rb")};
-    FILE *f = fc.f;
-    if (!f)
-        return 0;
+    return fc.f && pcx_read(b, fc.f);
+}
+
+int pcx_read(Bitmap *b, FILE *f) {
+    b->w = b->h = -1;
+    b->pixels = nullptr;
     const long len = file_length(f);
     if (len < header_size + palette_block)
         return 0;
@@ -203,18 +206,22 @@ void pcx_save(int width, int height, const uint16_t *pixels, const unsigned char
 }
 
 // A file too short to hold the whole palette is refused rather than read past its end.
-unsigned char *pal_load(const char *name) {
-    unsigned char *file = file_load(name);
-    if (!file)
-        return nullptr;
-    if (fload_len < 8 + 768) {
+unsigned char *pal_parse(const unsigned char *file, long len, const char *name) {
+    if (len < 8 + 768) {
         fprintf(stderr, "pal_load(): %s is too short for a palette\n", name);
-        free(file);
         return nullptr;
     }
     auto *pal = static_cast<unsigned char *>(malloc_verify(768));
     for (int i = 0; i < 768; i++)
         pal[i] = (unsigned char)(file[8 + i] >> 2);
+    return pal;
+}
+
+unsigned char *pal_load(const char *name) {
+    unsigned char *file = file_load(name);
+    if (!file)
+        return nullptr;
+    unsigned char *pal = pal_parse(file, fload_len, name);
     free(file);
     return pal;
 }

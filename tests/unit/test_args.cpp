@@ -58,6 +58,9 @@ TEST_F(ArgsTest, RefusalsNameThePositionAndText) {
         {{"+l", "11"}, "Wrong startinglevel #(must be 1-10) param 2 '11'\n"},
         {{"+l", "0"}, "Wrong startinglevel #(must be 1-10) param 2 '0'\n"},
         {{"+b", "-1"}, "Wrong blockset #(must be >=0) param 2 '-1'\n"},
+        {{"+p", "4294967298"}, "Wrong # of players param 2 '4294967298'\n"},  // not 2 after wrapping
+        {{"+b", "2147483648"}, "Wrong blockset #(must be >=0) param 2 '2147483648'\n"},
+        {{"+k1", "1", "2", "3", "4", "99999999999"}, "Wrong keys for player 1 (param 6 \"99999999999\")\n"},
         {{"+p", "1", "+l", "12"}, "Wrong startinglevel #(must be 1-10) param 4 '12'\n"},
         {{"+k1", "1", "2", "3", "4"}, "missing value\n"},
         {{"+p"}, "missing value\n"},

@@ -176,6 +176,12 @@ TEST_F(DataConfigTest, RefusesMissingAndImpossibleValues) {
         {38, "-2", "no_of_sets = -2 must be at least 1\n"},
         {40, "inf", "maxdefspd = inf must be a finite number\n"},
         {41, "-1", "no_of_particle_frames = -1 must not be negative\n"},
+        {41, "2147483647", "no_of_particle_frames = 2147483647 is more than 4096\n"},
+        {41, "4097", "no_of_particle_frames = 4097 is more than 4096\n"},
+        {41, "40", "no_of_particle_frames = 40 is more frame times than the file holds\n"},
+        {41, "99999999999", "no_of_particle_frames is missing or not a number\n"},
+        {0, "4294967616", "scr_x_size is missing or not a number\n"},  // 320 after wrapping
+        {39, "1e40", "gravity is missing or not a number\n"},
         {42, "-0.5", "particle frame time 0 = -0.5 must be a finite non-negative number\n"},
     };
     for (const Case &c : cases) {

@@ -1,6 +1,7 @@
 // Bitmap fonts: measuring, drawing (aligned, formatted, cut at the screen's edges) and loading.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 #include "gfx_test_util.h"
@@ -256,6 +257,13 @@ TEST_F(FontLoad, BadDescriptionsFailWithAMessageNamingTheFile) {
         "32 127 10 12 1 2 8 -1 16 1 0",       // negative height
         "-5 127 10 12 1 2 8 9 16 1 0",        // index of 127 beyond the width tables
         "0 255 1000000000 12 1 2 8 9 16 1 0", // absurd cell width
+        "127 32 10 12 1 2 8 9 16 1 0",        // first after last
+        "32 300 10 12 1 2 8 9 16 1 0",        // last beyond the character codes
+        "32 127 10 12 1 2 8 9 16 2147483647 0",   // a gap that overflows any advance
+        "32 127 10 12 1 2 8 9 16 -2147483648 0",  // and one that runs backwards
+        "32 127 10 12 1 2 8 9 16 1 99999999999",  // a value beyond the int range
+        "32 127 2147483647 12 1 2 8 9 2 1 0",     // cell widths that wrap around
+        "32 127 10 12 1 2 8 9 300 1 0",           // more columns than characters
     };
     for (const char *desc : cases) {
         SCOPED_TRACE(desc);
@@ -267,6 +275,22 @@ TEST_F(FontLoad, BadDescriptionsFailWithAMessageNamingTheFile) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_EQ(font[0].bmp.pixels, nullptr);
     }
+}
+
+// The widest font a description may give: text far longer or far further right than any screen
+// is measured without wrapping and drawn without touching memory off the screen.
+TEST_F(Text, HugeWidthsNeitherWrapNorDrawOffTheScreen) {
+    TestFont tf(0, 65536, 255);
+    GuardedScreen s(200, 100);
+    const std::string text(40000, 'A');
+    EXPECT_EQ(strpixlen(text.c_str(), 0), INT_MAX);
+    EXPECT_EQ(strpixlen("AA", 0), 2 * 65536 + 255);
+    font[0].bmp.pixels = nullptr;  // every glyph lies outside this sheet: only the pens move
+    v_print(INT_MAX - 10, 0, 0, text.c_str());
+    v_print(INT_MIN, 0, 0, text.c_str());
+    t_align = 1;
+    v_print(0, 0, 0, text.c_str());
+    EXPECT_TRUE(s.margins_intact());
 }
 
 TEST_F(FontLoad, AnInsaneNameEndsTheProgram) {
