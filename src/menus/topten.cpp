@@ -1,4 +1,6 @@
 // The high-score table: defaults, its file, the name entry after a good game and its screen.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "gfx/gfxout.h"
 #include "input/keys.h"
 #include "menus/menus.h"
+#include "util/numread.h"
 
 HighScore topscore[5];
 
@@ -35,19 +38,39 @@ static int line_read(FILE *f, std::string *line) {
     return c != EOF || !line->empty();
 }
 
+// Only printable characters of a name are kept: nothing else can be drawn in the table.
+static void name_from_file(char *dst, const std::string &line) {
+    size_t n = 0;
+    for (char ch : line)
+        if (n < (size_t)name_max && ch >= 0x20 && ch < 0x7F) dst[n++] = ch;
+    dst[n] = 0;
+}
+
+// A score is a whole number from 0 to 2^31 - 1; anything else counts as 0.
+static int32_t score_from_file(const std::string &line) {
+    int v = 0;
+    return num_scan_int(line.c_str(), 0, INT32_MAX, &v) ? v : 0;
+}
+
+// A damaged file cannot break the table: entries it lacks are empty, and the table is re-sorted.
 void topten_load(void) {
     if (!topten_file) return;
     FILE *f = std::fopen(topten_file, "r");
     if (!f) return;
     std::string line;
+    for (HighScore &e : topscore) {
+        e.name[0] = 0;
+        e.score = 0;
+    }
     for (int i = 0; i < 5; i++) {
-        if (!line_read(f, &line)) break;  // a short file keeps the entries it lacks
-        name_set(topscore[i].name, line.c_str());
         if (!line_read(f, &line)) break;
-        long v;
-        if (std::sscanf(line.c_str(), "%ld", &v) == 1) topscore[i].score = (int32_t)v;
+        name_from_file(topscore[i].name, line);
+        if (!line_read(f, &line)) break;
+        topscore[i].score = score_from_file(line);
     }
     std::fclose(f);
+    std::stable_sort(std::begin(topscore), std::end(topscore),
+                     [](const HighScore &a, const HighScore &b) { return a.score > b.score; });
 }
 
 // Written beside the old file and renamed over it, so a failed save never loses the old table.

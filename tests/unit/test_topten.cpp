@@ -157,10 +157,10 @@ TEST_F(TopTen, SaveAndLoadRoundTrip) {
     strcpy(topscore[0].name, long_name.c_str());
     topscore[0].score = 123456;
     strcpy(topscore[1].name, "two words");
-    topscore[2].score = -42;
+    topscore[2].score = 50000;
     strcpy(topscore[4].name, "");
     topten_save();
-    EXPECT_EQ(file_text(topfile), long_name + "\n123456\ntwo words\n80000\nFlux\n-42\nNova\n40000\n\n20000\n");
+    EXPECT_EQ(file_text(topfile), long_name + "\n123456\ntwo words\n80000\nFlux\n50000\nNova\n40000\n\n20000\n");
     const std::vector<Entry> saved = table();
     topscores_default();
     topten_load();
@@ -172,16 +172,20 @@ TEST_F(TopTen, LoadingOddFiles) {
         const char *text;
         std::vector<Entry> after;
     } cases[] = {
-        // short: what the file lacks keeps its earlier value
-        {"A\n1\nB\n", {{"A", 1}, {"B", 80000}, {"Flux", 60000}, {"Nova", 40000}, {"Orb", 20000}}},
-        {"A\n7", {{"A", 7}, {"Comet", 80000}, {"Flux", 60000}, {"Nova", 40000}, {"Orb", 20000}}},
-        {"", defaults},
-        // a score line without a number keeps the score; blanks and tabs before a number are skipped
-        {"A\nnone\nB\n \t 55xyz\nC\n\nD\n-3\nE\n+9\n",
-         {{"A", 100000}, {"B", 55}, {"C", 60000}, {"D", -3}, {"E", 9}}},
+        // short: the entries the file lacks are empty
+        {"A\n1\nB\n", {{"A", 1}, {"B", 0}, {"", 0}, {"", 0}, {"", 0}}},
+        {"A\n7", {{"A", 7}, {"", 0}, {"", 0}, {"", 0}, {"", 0}}},
+        {"", {{"", 0}, {"", 0}, {"", 0}, {"", 0}, {"", 0}}},
+        // a score that is not a number from 0 to 2^31 - 1 counts as 0; blanks before a number are
+        // skipped; the table is sorted after loading
+        {"A\nnone\nB\n \t 55xyz\nC\n\nD\n-3\nE\n+9\n", {{"B", 55}, {"E", 9}, {"A", 0}, {"C", 0}, {"D", 0}}},
+        {"Big\n123456789012\nHuge\n99999999999999999999\nMax\n2147483647\nLow\n2147483648\nZero\n0\n",
+         {{"Max", 2147483647}, {"Big", 0}, {"Huge", 0}, {"Low", 0}, {"Zero", 0}}},
+        // only printable characters of a name are kept
+        {"\x01" "A\x7f" "B\xff\tC \x1b[2J\n5\n", {{"ABC [2J", 5}, {"", 0}, {"", 0}, {"", 0}, {"", 0}}},
         // a long name is cut and the rest of its line ignored
         {"0123456789012345678901234567890123456789EXTRA\n5\nB\n6\n",
-         {{"012345678901234567890123456789012345678", 5}, {"B", 6}, {"Flux", 60000}, {"Nova", 40000}, {"Orb", 20000}}},
+         {{"B", 6}, {"012345678901234567890123456789012345678", 5}, {"", 0}, {"", 0}, {"", 0}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -190,6 +194,16 @@ TEST_F(TopTen, LoadingOddFiles) {
         topten_load();
         EXPECT_EQ(table(), c.after);
     }
+}
+
+// After a damaged file, a 0-point game does not enter at the top and the table written back holds
+// only what can be shown.
+TEST_F(TopTen, ADamagedFileIsMendedWhenSavedAgain) {
+    file_write(topfile, "Ann\n123456789012\nBob\n500\nCy\n");
+    topten_load();
+    EXPECT_EQ(table(), (std::vector<Entry>{{"Bob", 500}, {"Ann", 0}, {"Cy", 0}, {"", 0}, {"", 0}}));
+    topten_save();
+    EXPECT_EQ(file_text(topfile), "Bob\n500\nAnn\n0\nCy\n0\n\n0\n\n0\n");
 }
 
 TEST_F(TopTen, MissingFileKeepsTheTable) {
