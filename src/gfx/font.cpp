@@ -40,13 +40,14 @@ static void make_width_tables(Font *f) {
 
 static int read_field(FILE *fp, int *v, int lo, int hi) { return num_read_int(fp, v) && *v >= lo && *v <= hi; }
 
-// The eleven values, each within what a drawable font can have.
+// The eleven values, each within what a drawable font can have; a gap may overlap glyphs but never
+// run the text backwards.
 static int read_description(FILE *fp, Font *f) {
     return read_field(fp, &f->first, 0, 255) && read_field(fp, &f->last, f->first, 255) &&
            read_field(fp, &f->cell_w, 0, sheet_max) && read_field(fp, &f->cell_h, 0, sheet_max) &&
            read_field(fp, &f->grid_x, 0, sheet_max) && read_field(fp, &f->grid_y, 0, sheet_max) &&
            read_field(fp, &f->glyph_w, 0, sheet_max) && read_field(fp, &f->glyph_h, 0, sheet_max) &&
-           read_field(fp, &f->cols, 1, 256) && read_field(fp, &f->gap, -gap_max, gap_max) &&
+           read_field(fp, &f->cols, 1, 256) && read_field(fp, &f->gap, -f->glyph_w, gap_max) &&
            num_read_int(fp, &f->spare);
 }
 

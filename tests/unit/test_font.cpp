@@ -261,6 +261,7 @@ TEST_F(FontLoad, BadDescriptionsFailWithAMessageNamingTheFile) {
         "32 300 10 12 1 2 8 9 16 1 0",        // last beyond the character codes
         "32 127 10 12 1 2 8 9 16 2147483647 0",   // a gap that overflows any advance
         "32 127 10 12 1 2 8 9 16 -2147483648 0",  // and one that runs backwards
+        "32 127 10 12 1 2 8 9 16 -9 0",           // text one pixel backwards per character
         "32 127 10 12 1 2 8 9 16 1 99999999999",  // a value beyond the int range
         "32 127 2147483647 12 1 2 8 9 2 1 0",     // cell widths that wrap around
         "32 127 10 12 1 2 8 9 300 1 0",           // more columns than characters
