@@ -19,6 +19,11 @@ set(GF_DIST ${CMAKE_SOURCE_DIR}/dist)
 set(GF_DIST_OUT ${CMAKE_BINARY_DIR}/dist)
 
 install(TARGETS glyphfall RUNTIME DESTINATION ${GF_INSTALL_GAMESDIR})
+# A stripped install also drops the compiler's notes, as Debian's own packages do.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${GF_INSTALL_GAMESDIR}/glyphfall\")
+endif()")
 install(DIRECTORY ${GF_DATA_DIR}/gf320 DESTINATION ${GF_INSTALL_DATADIR})
 install(FILES ${GF_DIST}/glyphfall.rc ${GF_DIST}/glyphfall.cfg DESTINATION ${GF_INSTALL_DATADIR})
 install(FILES ${GF_DIST}/glyphfall.desktop DESTINATION share/applications)

@@ -143,8 +143,8 @@ TEST_F(Driver, WithoutARunControlFileTheProgramEndsWithStatus1) {
     const Outcome r = run_binary({});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("glyphfall: no run-control file: tried ./glyphfall.rc and " + home +
-                         "/.glyphfall/glyphfall.rc"),
+    EXPECT_NE(r.err.find("glyphfall: no run-control file: tried ./glyphfall.rc, " + home +
+                         "/.glyphfall/glyphfall.rc, "),
               std::string::npos)
         << r.err;
 }
