@@ -11,9 +11,9 @@ set(GF_WEB_HOME "https://glyphfall.c-seed-f15dce1d.example" CACHE STRING
 # The program looks for the installed run-control file beside itself first, then where it was
 # installed.
 file(RELATIVE_PATH GF_RC_FROM_PROGRAM /${GF_INSTALL_GAMESDIR} /${GF_INSTALL_DATADIR}/glyphfall.rc)
+set(GF_RC_INSTALLED ${CMAKE_INSTALL_PREFIX}/${GF_INSTALL_DATADIR}/glyphfall.rc)
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/rcinstalled.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-    GF_RC_FROM_PROGRAM="${GF_RC_FROM_PROGRAM}"
-    GF_RC_INSTALLED="${CMAKE_INSTALL_PREFIX}/${GF_INSTALL_DATADIR}/glyphfall.rc")
+    GF_RC_FROM_PROGRAM="${GF_RC_FROM_PROGRAM}" GF_RC_INSTALLED="${GF_RC_INSTALLED}")
 
 set(GF_DIST ${CMAKE_SOURCE_DIR}/dist)
 set(GF_DIST_OUT ${CMAKE_BINARY_DIR}/dist)
