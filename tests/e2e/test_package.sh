@@ -64,7 +64,7 @@ gf_wait_shot intro 10 like "$logo"
 gf_log "ok: the installed game shows the intro of a first run"
 gf_key space
 gf_wait_shot menu 5 unlike "$logo"
-gf_expect_like "$(gf_shotfile menu)" "$menu_png" "the main menu" "$corner"
+gf_expect_same "$(gf_shotfile menu)" "$menu_png" "the main menu" "$corner" "$GF_NEAR"
 gf_key Return
 gf_wait_shot game 5 unlike "$menu_png" "$corner"
 
@@ -85,8 +85,9 @@ done
 gf_keyup Shift_R
 gf_log "ok: level 4 reached after $(($(date +%s) - start)) s"
 
-# Escape opens the pause menu; its panel covers a still part of the status box.
-panel="40x8+66+87"
+# Escape opens the pause menu; the top left of its panel covers a still part of the status box.
+read -r pw ph <<<"$(identify -format '%w %h' "$(gf_data_png pmenu)")"
+panel="40x8+$(( ($(gf_cfg scr_x_size) - pw) / 2 + 2 ))+$(( ($(gf_cfg scr_y_size) - ph) / 2 + 1 ))"
 gf_shot before-pause
 gf_key Escape
 gf_wait_shot pause 5 unlike "$(gf_shotfile before-pause)" "$panel"
