@@ -26,7 +26,10 @@ install(CODE "if(CMAKE_INSTALL_DO_STRIP)
 endif()")
 install(DIRECTORY ${GF_DATA_DIR}/gf320 DESTINATION ${GF_INSTALL_DATADIR})
 install(FILES ${GF_DIST}/glyphfall.rc ${GF_DIST}/glyphfall.cfg DESTINATION ${GF_INSTALL_DATADIR})
-install(FILES ${GF_DIST}/glyphfall.desktop DESTINATION share/applications)
+# Desktop sessions do not always have /usr/games on their path.
+set(GF_GAMES_PATH ${CMAKE_INSTALL_PREFIX}/${GF_INSTALL_GAMESDIR}/glyphfall)
+configure_file(${GF_DIST}/glyphfall.desktop.in ${GF_DIST_OUT}/glyphfall.desktop @ONLY)
+install(FILES ${GF_DIST_OUT}/glyphfall.desktop DESTINATION share/applications)
 
 configure_file(${GF_DIST}/glyphfall.metainfo.xml.in ${GF_DIST_OUT}/${GF_APPSTREAM_ID}.metainfo.xml @ONLY)
 install(FILES ${GF_DIST_OUT}/${GF_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
