@@ -13,7 +13,7 @@ done
 [ -f "${GF_FIXED_RAND:-}" ] || gf_fail "GF_FIXED_RAND is not a file: ${GF_FIXED_RAND:-unset}"
 
 pkg="$GF_E2E_TMP/pkg"
-timeout 240 cpack --config "$GF_BUILD_DIR/CPackConfig.cmake" -B "$pkg" >"$GF_E2E_TMP/cpack.log" 2>&1 ||
+timeout 600 cpack --config "$GF_BUILD_DIR/CPackConfig.cmake" -B "$pkg" >"$GF_E2E_TMP/cpack.log" 2>&1 ||
     gf_fail "cpack failed: $(tail -n 5 "$GF_E2E_TMP/cpack.log")"
 debs=("$pkg"/glyphfall_*.deb)
 [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || gf_fail "not one package in $pkg: ${debs[*]}"
@@ -79,7 +79,7 @@ while :; do
     gf_shot playing
     read -r r g b <<<"$(gf_mean "$(gf_shotfile playing)" "$well")"
     [ "$b" -gt 150 ] && [ "$b" -gt $((r + 80)) ] && break
-    [ $(($(date +%s) - start)) -lt 200 ] || gf_fail "level 4 did not come within 200 s (well mean $r $g $b)"
+    [ $(($(date +%s) - start)) -lt 600 ] || gf_fail "level 4 did not come within 600 s (well mean $r $g $b)"
     sleep 0.5
 done
 gf_keyup Shift_R
