@@ -1,7 +1,9 @@
 # Installation in Debian's layout for games, the menu entry, icons, manual page and the .deb.
 # Included from the top CMakeLists.txt; CPack needs that scope for its "package" target.
 
-set(GF_VERSION 1.0.0)
+# The version the program itself reports with --version.
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/version.h GF_VERSION REGEX "glyphfall_version = \"")
+string(REGEX REPLACE ".*= \"([^\"]+)\".*" "\\1" GF_VERSION "${GF_VERSION}")
 set(GF_INSTALL_GAMESDIR games)                  # the program: /usr/games/glyphfall
 set(GF_INSTALL_DATADIR share/games/glyphfall)   # data sets, system run-control and configuration
 set(GF_APPSTREAM_ID example.c_seed_f15dce1d.glyphfall)
