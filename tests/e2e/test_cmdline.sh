@@ -57,16 +57,50 @@ done <<TABLE
 255|+data 123456789012345678901234567890123|dataset name too long
 TABLE
 
-# No run-control file in the working directory nor in the home: status 1 and one line naming both.
-empty="$GF_E2E_TMP/nowhere"
-mkdir -p "$empty"
-run "$empty"
-[ "$status" = 1 ] || gf_fail "without a run-control file: status $status, not 1"
-[ "$(wc -l <"$GF_E2E_TMP/err")" = 1 ] || gf_fail "without a run-control file: not one line: $(cat "$GF_E2E_TMP/err")"
-grep -qF "./glyphfall.rc" "$GF_E2E_TMP/err" && grep -qF "$home/.glyphfall/glyphfall.rc" "$GF_E2E_TMP/err" ||
-    gf_fail "the message does not name both places: $(cat "$GF_E2E_TMP/err")"
-[ -s "$GF_E2E_TMP/out" ] && gf_fail "without a run-control file something went to standard output: $(cat "$GF_E2E_TMP/out")"
-gf_log "ok: no run-control file -> 1, $(cat "$GF_E2E_TMP/err")"
+# No run-control file in the working directory, the home, beside the program nor where it would be
+# installed: status 1 and one line naming every place. (A machine with the game installed has one.)
+installed_rc=${GF_INSTALLED_RC:-/usr/share/games/glyphfall/glyphfall.rc}
+if [ -e "$installed_rc" ]; then
+    gf_log "skipped: no run-control file (the game is installed here: $installed_rc)"
+else
+    empty="$GF_E2E_TMP/nowhere"
+    mkdir -p "$empty"
+    run "$empty"
+    [ "$status" = 1 ] || gf_fail "without a run-control file: status $status, not 1"
+    [ "$(wc -l <"$GF_E2E_TMP/err")" = 1 ] || gf_fail "without a run-control file: not one line: $(cat "$GF_E2E_TMP/err")"
+    beside="$(dirname "$(dirname "$(readlink -f "$GF_BINARY")")")/share/games/glyphfall/glyphfall.rc"
+    [ "$(cat "$GF_E2E_TMP/err")" = "glyphfall: no run-control file: tried ./glyphfall.rc, $home/.glyphfall/glyphfall.rc, $beside, $installed_rc" ] ||
+        gf_fail "the message does not name the four places: $(cat "$GF_E2E_TMP/err")"
+    [ -s "$GF_E2E_TMP/out" ] && gf_fail "without a run-control file something went to standard output: $(cat "$GF_E2E_TMP/out")"
+    gf_log "ok: no run-control file -> 1, $(cat "$GF_E2E_TMP/err")"
+fi
+
+# --help and --version answer from anywhere, before any file is read, and end with status 0.
+for opt in --help --version; do
+    run "$empty" +p 1 "$opt"
+    [ "$status" = 0 ] || gf_fail "$opt: status $status, not 0 ($(cat "$GF_E2E_TMP/err"))"
+    [ -s "$GF_E2E_TMP/err" ] && gf_fail "$opt: something went to standard error: $(cat "$GF_E2E_TMP/err")"
+    [ -z "$(ls -A "$home")" ] || gf_fail "$opt: wrote into the home"
+done
+run "$empty" --help
+for word in "+p N" "+k1 L R U D X" "+data NAME" "+a8" "--version"; do
+    grep -qF -- "$word" "$GF_E2E_TMP/out" || gf_fail "--help does not list '$word': $(cat "$GF_E2E_TMP/out")"
+done
+run "$empty" --version
+grep -qE '^glyphfall [0-9]+\.[0-9]+\.[0-9]+$' "$GF_E2E_TMP/out" || gf_fail "--version printed: $(cat "$GF_E2E_TMP/out")"
+run "$work" --helpme
+[ "$status" = 255 ] && grep -qF "Wrong param #1 '--helpme'" "$GF_E2E_TMP/err" || gf_fail "an unknown option is no longer refused"
+rm -rf "${home:?}"/.glyphfall
+gf_log "ok: --help, --version and an unknown option"
+
+# Without any display the game says so in one line and ends with status 1, rather than falling into
+# a text-mode driver; SDL_VIDEODRIVER still chooses one.
+{ (cd "$work" && exec timeout -s KILL 10 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME="$home" \
+    SDL_AUDIODRIVER=dummy "$GF_BINARY" >"$GF_E2E_TMP/out" 2>"$GF_E2E_TMP/err"); } 2>/dev/null
+status=$?
+[ "$status" = 1 ] || gf_fail "without a display: status $status, not 1"
+[ "$(grep -c "no display" "$GF_E2E_TMP/err")" = 1 ] || gf_fail "without a display the message is: $(cat "$GF_E2E_TMP/err")"
+gf_log "ok: no display -> 1, $(grep "no display" "$GF_E2E_TMP/err")"
 
 # The limits themselves are accepted: the program starts and is still running when it is killed
 # (with KILL: a TERM is a quit request, which the intro only ends).
