@@ -27,6 +27,23 @@ static int check_fullscreen(Bitmap *b, const char *name) {
     return 0;
 }
 
+// Says in one line why a picture of the data set could not be loaded.
+static void picture_failed(const char *name) {
+    FileGuard f(file_open(name, "rb"));
+    const char *why = "is truncated or not an 8-bit PCX picture";
+    if (!f.f)
+        why = "is missing";
+    else if (fgetc(f.f) == EOF)
+        why = "is empty";
+    fprintf(stderr, "glyphfall: %s %s\n", name, why);
+}
+
+static int picture_load(Bitmap *b, const char *name) {
+    if (pcx_load(b, name)) return 1;
+    picture_failed(name);
+    return 0;
+}
+
 static int load_pictures(void) {
     struct Picture {
         Bitmap *bmp;
@@ -39,7 +56,7 @@ static int load_pictures(void) {
                                 {&bmp_game[1], "g2p.pcx", 1},
                                 {&bmp_intro, "logo.pcx", 1}};
     for (const Picture &p : pictures) {
-        if (!pcx_load(p.bmp, p.name)) return 0;
+        if (!picture_load(p.bmp, p.name)) return 0;
         if (p.fullscreen) {
             if (!check_fullscreen(p.bmp, p.name)) return 0;
         } else if (p.bmp->w > scr_x_size || p.bmp->h > scr_y_size) {
@@ -57,7 +74,12 @@ static int load_block_anim(BlockAnim *a, int set, int colour) {
     char name[32];
     Bitmap bmp = {-1, -1, nullptr, 0};
     snprintf(name, sizeof name, "s%02dp%d.pcx", set, colour);
-    if (!pcx_load(&bmp, name)) return 0;
+    if (set > 0 && colour == 1 && !FileGuard(file_open(name, "rb")).f) {
+        fprintf(stderr, "glyphfall: dataset.cfg declares %d block sets, but the data set has no %s\n", no_of_sets,
+                name);
+        return 0;
+    }
+    if (!picture_load(&bmp, name)) return 0;
     a->pixels = bmp.pixels;
     a->key = bmp.key;
 
@@ -115,7 +137,7 @@ static int load_particle_frames(void) {
         char name[32];
         Bitmap *b = &particle_frame[j].bmp;
         snprintf(name, sizeof name, "pa%d.pcx", j);
-        if (!pcx_load(b, name)) return 0;
+        if (!picture_load(b, name)) return 0;
         if (b->w >= board_w) {
             fprintf(stderr, "glyphfall: %s is %d pixels wide, it must be narrower than the %d pixel well\n",
                     name, b->w, board_w);

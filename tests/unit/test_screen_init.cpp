@@ -1,5 +1,7 @@
 // Loading the display and every picture, block set and font of a data set; the block animations.
 #include <gtest/gtest.h>
+#include <cstdint>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -195,9 +197,13 @@ TEST_F(ScreenInit, RefusesWhatTheGameCannotUse) {
          "glyphfall: pa1.pcx is 20 pixels wide, it must be narrower than the 20 pixel well\n"},
         {"no block sets", [](tinydata::Spec &s) { s.sets = 0; },
          "glyphfall: dataset.cfg gives 0 block sets, at least 1 is needed\n"},
-        {"picture missing", [](tinydata::Spec &s) { s.missing = {"g2p.pcx"}; }, ""},
-        {"block picture missing", [](tinydata::Spec &s) { s.missing = {"s01p6.pcx"}; }, ""},
-        {"particle picture missing", [](tinydata::Spec &s) { s.missing = {"pa1.pcx"}; }, ""},
+        {"picture missing", [](tinydata::Spec &s) { s.missing = {"g2p.pcx"}; }, "glyphfall: g2p.pcx is missing\n"},
+        {"block picture missing", [](tinydata::Spec &s) { s.missing = {"s01p6.pcx"}; },
+         "glyphfall: s01p6.pcx is missing\n"},
+        {"particle picture missing", [](tinydata::Spec &s) { s.missing = {"pa1.pcx"}; },
+         "glyphfall: pa1.pcx is missing\n"},
+        {"more block sets declared than there are", [](tinydata::Spec &s) { s.missing = {"s01p1.pcx", "s01p2.pcx"}; },
+         "glyphfall: dataset.cfg declares 2 block sets, but the data set has no s01p1.pcx\n"},
         {"palette missing", [](tinydata::Spec &s) { s.missing = {"game.col"}; }, nullptr},
         {"font description missing", [](tinydata::Spec &s) { s.missing = {"fontn.txt"}; }, nullptr},
         {"font picture missing", [](tinydata::Spec &s) { s.missing = {"fonth.pcx"}; }, nullptr},
@@ -215,6 +221,39 @@ TEST_F(ScreenInit, RefusesWhatTheGameCannotUse) {
         if (c.message) {
             EXPECT_EQ(err, c.message);
         }
+    }
+}
+
+// A picture that is there but cannot be read ends start-up with one line naming it.
+TEST_F(ScreenInit, DamagedPicturesAreNamed) {
+    struct Case {
+        const char *file;
+        size_t keep;  // bytes of the good file kept; SIZE_MAX: replaced by junk
+        const char *why;
+    } cases[] = {
+        {"menu.pcx", 0, "is empty"},
+        {"logo.pcx", 200, "is truncated or not an 8-bit PCX picture"},
+        {"g1p.pcx", SIZE_MAX, "is truncated or not an 8-bit PCX picture"},
+        {"s00p3.pcx", 100, "is truncated or not an 8-bit PCX picture"},
+        {"pa0.pcx", 0, "is empty"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove_all(root + "/tiny");
+        std::filesystem::create_directory(root + "/tiny");
+        tinydata::Spec spec;
+        ASSERT_TRUE(tinydata::write(root + "/tiny", spec));
+        const std::string path = root + "/tiny/" + c.file;
+        if (c.keep == SIZE_MAX) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(2000, '\x5a');
+        } else {
+            std::filesystem::resize_file(path, c.keep);
+        }
+        release_screen();
+        layout(spec);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(screen_init(), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("glyphfall: ") + c.file + " " + c.why + "\n");
     }
 }
 
