@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,7 +26,7 @@ int num_scan_float(const char *s, float *out) {
     char *stop = nullptr;
     errno = 0;
     const float v = strtof(s, &stop);
-    if (stop == s || errno == ERANGE || !std::isfinite(v)) return 0;
+    if (stop == s || errno == ERANGE) return 0;  // a written "inf" is read; the caller's range decides
     *out = v;
     return 1;
 }
@@ -59,6 +58,6 @@ int num_read_int(FILE *f, int *out) {
 
 int num_read_float(FILE *f, float *out) {
     char tok[token_max + 1];
-    read_token(f, "+-.0123456789eE", tok);
+    read_token(f, "+-.0123456789eEinfatyINFATY", tok);
     return num_scan_float(tok, out);
 }

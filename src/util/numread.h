@@ -5,8 +5,8 @@
 // A decimal integer at the start of s (leading blanks skipped, as "%d" reads it) that fits lo..hi.
 // 0 when there is none or it lies outside lo..hi; *end (if given) then points after the digits.
 int num_scan_int(const char *s, long lo, long hi, int *out, const char **end = nullptr);
-// A finite decimal fraction at the start of s, as "%f" reads it; 0 when there is none or it is
-// out of the float range.
+// A decimal fraction at the start of s, as "%f" reads it ("inf" too); 0 when there is none or it
+// is out of the float range.
 int num_scan_float(const char *s, float *out);
 
 // The next number of the stream, read like fscanf "%d" / "%f" but refusing values that do not fit

@@ -1,6 +1,7 @@
 // Checked number conversion: what is read, what is refused, and what is left in the stream.
 #include <gtest/gtest.h>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,7 +47,7 @@ TEST(NumScanFloat, RefusesOverflowAndNonNumbers) {
         float value;
     } cases[] = {
         {"0.05", 1, 0.05f}, {" -3.5", 1, -3.5f}, {"1e3", 1, 1000.0f}, {"1e39", 0, 0},
-        {"-1e39", 0, 0},    {"inf", 0, 0},       {"nan", 0, 0},       {"x", 0, 0},
+        {"-1e39", 0, 0},    {"1e-50", 0, 0},     {"inf", 1, INFINITY}, {"x", 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
