@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include "app/app.h"
+#include "game/cpu.h"
 #include "game/game.h"
 #include "sound/sound.h"
 #include "util/global.h"
@@ -30,6 +31,31 @@ static int key_option(char **vals, int first_pos, int p) {
     if (good == 5) return 1;
     fprintf(stderr, "Wrong keys for player 1 (param %d \"%s\")\n", first_pos + 4, vals[4]);  // one text serves both players
     return 0;
+}
+
+static int strength_option(const char *arg, int *var, int pos) {
+    if (int_option(arg, var, cpu_strength_min, cpu_strength_max)) return 1;
+    fprintf(stderr, "Wrong CPU strength #(must be %d-%d) param %d '%s'\n", cpu_strength_min, cpu_strength_max, pos, arg);
+    return 0;
+}
+
+// "+cpu N": a game against the computer at strength N starts at once, the computer playing
+// player 2; "+cpu N M": the computer at strength M plays player 1 as well.
+static int cpu_option(int argc, char **argv, int *i) {
+    if (*i + 1 >= argc) {
+        fprintf(stderr, "missing value\n");
+        return 0;
+    }
+    *i += 1;
+    if (!strength_option(argv[*i], &cpu_player[1], *i)) return 0;
+    cpu_player[0] = cpu_none;
+    if (*i + 1 < argc && argv[*i + 1][0] != '+') {
+        *i += 1;
+        if (!strength_option(argv[*i], &cpu_player[0], *i)) return 0;
+    }
+    players = 2;
+    immedstart = 1;
+    return 1;
 }
 
 int process_args(int argc, char **argv) {
@@ -79,6 +105,8 @@ int process_args(int argc, char **argv) {
                 }
                 break;
             }
+        } else if (!strcmp(a, "+cpu")) {
+            if (!cpu_option(argc, argv, &i)) return 0;
         } else if (!strcmp(a, "+k1") || !strcmp(a, "+k2")) {
             if (left < 5) {
                 fprintf(stderr, "missing value\n");

@@ -2,9 +2,11 @@
 // and colour cycles of its plan at its key rate and holds drop, one key event a turn at most.
 #include "game/cpu.h"
 #include "game/game.h"
+#include "util/prefs.h"
 
 int cpu_player[2];
-int cpu_strength = cpu_normal;
+
+static const char *const strength_setting = "cpu_strength";
 
 // What one computer player remembers from turn to turn.
 struct CpuState {
@@ -27,6 +29,10 @@ const char *cpu_strength_name(int strength) {
     }
     return "";
 }
+
+int cpu_strength_get(void) { return prefs_get_int(strength_setting, cpu_normal, cpu_strength_min, cpu_strength_max); }
+
+void cpu_strength_set(int strength) { prefs_set_int(strength_setting, strength); }
 
 // Easy waits half a second and taps five keys a second; Hard is quick, yet a person could be.
 CpuPace cpu_pace(int strength) {

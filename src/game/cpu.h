@@ -35,8 +35,10 @@ CpuPlan cpu_choose(const Player *p, const Player *opponent, int strength, int fi
 
 // Who plays each player in the next game: cpu_none for a person, else the computer's strength.
 extern int cpu_player[2];
-// "CPU strength" of the options, the computer's strength in "1P vs. CPU".
-extern int cpu_strength;
+
+// "CPU strength" of the options, the computer's strength in "1P vs. CPU", kept in the settings file.
+int cpu_strength_get(void);
+void cpu_strength_set(int strength);
 
 void cpu_game_start(uint32_t seed);  // a new game: every computer forgets its plans, streams seeded
 int cpu_controls(int n);             // player n is played by the computer in this game

@@ -4,16 +4,21 @@
 #include "game/cpu.h"
 #include "game/game.h"
 
-static constexpr int max_cols = 8, max_rows = 24;  // the rules' well is 5 x (13 + 3 hidden)
+static constexpr int max_cols = 8, max_rows = 16;  // the rules' well is 5 x 13
+static constexpr int stride = max_cols + 2;         // a border cell on either side of a row
 static constexpr int placements_max = max_cols * 3;
 static constexpr int hard_expanded = 4;  // Hard looks ahead from this many of its best first placements
+static constexpr unsigned char edge = 0xff;  // the border: equal to no colour and not empty
 
-// A copy of a well: visible rows 0..h-1 and the hidden rows above, row 0 at the bottom.
+// A copy of the visible well inside a border of edge cells, so that no walk along a line needs
+// a bounds test. Blocks in the hidden rows are left out: a piece that reaches them ends the game.
 struct Well {
-    int w, h, rows;
-    unsigned char c[max_rows][max_cols];
+    int w, h;
+    unsigned char g[(max_rows + 2) * stride];
     int height[max_cols];  // one above the highest block of each column
 };
+
+static constexpr int cell_at(int x, int y) { return (y + 1) * stride + x + 1; }
 
 // What one placement does.
 struct Outcome {
@@ -37,62 +42,62 @@ struct Weights {
 static constexpr Weights weights_easy = {1, 2, 20, 400, 6, 4000, 30, 0};
 static constexpr Weights weights_full = {1, 1, 60, 1500, 10, 30000, 60, 120};
 static constexpr long dead_value = -1000000000L;
+static constexpr int easy_slip_percent = 30;
 
-static const int dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
+// Right, up, up-right and up-left in the bordered grid.
+static constexpr int dirs[4] = {1, stride, stride + 1, stride - 1};
 
 static void heights_compute(Well *wl) {
     for (int x = 0; x < wl->w; x++) {
-        int y = wl->rows;
-        while (y > 0 && !wl->c[y - 1][x]) y--;
+        int y = wl->h;
+        while (y > 0 && !wl->g[cell_at(x, y - 1)]) y--;
         wl->height[x] = y;
     }
 }
 
 static int well_copy(Well *wl, const Player *p) {
-    if (board_x_size > max_cols || board_y_size + 3 > max_rows || board_x_size < 1) return 0;
+    if (board_x_size > max_cols || board_y_size > max_rows || board_x_size < 1 || board_y_size < 3) return 0;
     wl->w = board_x_size;
     wl->h = board_y_size;
-    wl->rows = board_y_size + 3;
-    for (int y = 0; y < wl->rows; y++)
-        for (int x = 0; x < wl->w; x++) wl->c[y][x] = p->board[y * board_x_size + x];
+    memset(wl->g, edge, sizeof wl->g);
+    for (int y = 0; y < wl->h; y++)
+        for (int x = 0; x < wl->w; x++) wl->g[cell_at(x, y)] = p->board[y * board_x_size + x];
     heights_compute(wl);
     return 1;
 }
 
-static int visible(const Well &wl, int x, int y) { return x >= 0 && x < wl.w && y >= 0 && y < wl.h; }
-
-// The longest line of one colour through (x, y) along a direction, in the visible rows.
-static int line_through(const Well &wl, int x, int y, int dx, int dy) {
-    const unsigned char colour = wl.c[y][x];
+// The longest line of one colour through a cell along a direction.
+static int line_through(const unsigned char *g, int i, int d) {
+    const unsigned char colour = g[i];
     int len = 1;
-    for (int k = 1; visible(wl, x + k * dx, y + k * dy) && wl.c[y + k * dy][x + k * dx] == colour; k++) len++;
-    for (int k = 1; visible(wl, x - k * dx, y - k * dy) && wl.c[y - k * dy][x - k * dx] == colour; k++) len++;
+    for (int j = i + d; g[j] == colour; j += d) len++;
+    for (int j = i - d; g[j] == colour; j -= d) len++;
     return len;
 }
 
 // A settled well holds no line, so a new line must pass through one of the new blocks.
 static int makes_line(const Well &wl, int x, int y0) {
-    for (int y = y0; y < y0 + 3 && y < wl.h; y++)
-        for (const auto &d : dirs)
-            if (line_through(wl, x, y, d[0], d[1]) >= 3) return 1;
+    for (int k = 0; k < 3; k++)
+        for (int d : dirs)
+            if (line_through(wl.g, cell_at(x, y0 + k), d) >= 3) return 1;
     return 0;
 }
 
 // One detection pass as the rules make it: every maximal run of three or more is marked and
 // counted by its length (longer than five counts as five).
-static int lines_mark(const Well &wl, unsigned char marks[max_rows][max_cols], int runs[3]) {
+static int lines_mark(const Well &wl, unsigned char *marks, int runs[3]) {
     int found = 0;
     for (int y = 0; y < wl.h; y++)
         for (int x = 0; x < wl.w; x++) {
-            const unsigned char colour = wl.c[y][x];
+            const int i = cell_at(x, y);
+            const unsigned char colour = wl.g[i];
             if (!colour) continue;
-            for (const auto &d : dirs) {
-                if (visible(wl, x - d[0], y - d[1]) && wl.c[y - d[1]][x - d[0]] == colour) continue;
+            for (int d : dirs) {
+                if (wl.g[i - d] == colour) continue;  // not where the run starts
                 int len = 1;
-                while (visible(wl, x + len * d[0], y + len * d[1]) && wl.c[y + len * d[1]][x + len * d[0]] == colour)
-                    len++;
+                while (wl.g[i + len * d] == colour) len++;
                 if (len < 3) continue;
-                for (int k = 0; k < len; k++) marks[y + k * d[1]][x + k * d[0]] = 1;
+                for (int k = 0; k < len; k++) marks[i + k * d] = 1;
                 runs[(len > 5 ? 5 : len) - 3] += 1;
                 found = 1;
             }
@@ -100,21 +105,22 @@ static int lines_mark(const Well &wl, unsigned char marks[max_rows][max_cols], i
     return found;
 }
 
-// Blows the marked blocks and lets the visible rows close up; the hidden rows never fall.
-static int blow_and_collapse(Well *wl, unsigned char marks[max_rows][max_cols]) {
+// Blows the marked blocks and lets every column close up.
+static int blow_and_collapse(Well *wl, const unsigned char *marks) {
     int cleared = 0;
     for (int x = 0; x < wl->w; x++) {
         int k = 0;
-        for (int y = 0; y < wl->h; y++) {
-            if (marks[y][x]) {
+        for (int y = 0; y < wl->height[x]; y++) {
+            const int i = cell_at(x, y);
+            if (marks[i]) {
                 cleared++;
                 continue;
             }
-            if (wl->c[y][x]) wl->c[k++][x] = wl->c[y][x];
+            wl->g[cell_at(x, k++)] = wl->g[i];
         }
-        for (; k < wl->h; k++) wl->c[k][x] = 0;
+        for (int y = k; y < wl->height[x]; y++) wl->g[cell_at(x, y)] = 0;
+        wl->height[x] = k;
     }
-    heights_compute(wl);
     return cleared;
 }
 
@@ -123,7 +129,7 @@ static void settle(Well *wl, Outcome *o) {
     int runs[3] = {0, 0, 0};
     int passes = 0;
     for (;;) {
-        unsigned char marks[max_rows][max_cols] = {};
+        unsigned char marks[sizeof wl->g] = {};
         if (!lines_mark(*wl, marks, runs)) break;
         passes++;
         o->cleared += blow_and_collapse(wl, marks);
@@ -149,24 +155,21 @@ static Outcome place(Well *wl, int x, const unsigned char colours[3]) {
         o.dead = 1;
         return o;
     }
-    for (int k = 0; k < 3; k++) wl->c[y + k][x] = colours[k];
+    for (int k = 0; k < 3; k++) wl->g[cell_at(x, y + k)] = colours[k];
     wl->height[x] = y + 3;
     if (makes_line(*wl, x, y)) settle(wl, &o);
     return o;
 }
 
-// Pairs of equal blocks on a line whose third cell is still empty: chances for later lines.
+// Pairs of equal blocks near the top of the stack whose line still has room for a third.
 static int open_pairs(const Well &wl) {
     int n = 0;
     for (int x = 0; x < wl.w; x++)
-        for (int y = wl.height[x] - 2 < 0 ? 0 : wl.height[x] - 2; y < wl.height[x] && y < wl.h; y++) {
-            const unsigned char colour = wl.c[y][x];
-            for (const auto &d : dirs) {
-                const int x1 = x + d[0], y1 = y + d[1];
-                if (!visible(wl, x1, y1) || wl.c[y1][x1] != colour) continue;
-                const int x2 = x1 + d[0], y2 = y1 + d[1], xb = x - d[0], yb = y - d[1];
-                if ((visible(wl, x2, y2) && !wl.c[y2][x2]) || (visible(wl, xb, yb) && !wl.c[yb][xb])) n++;
-            }
+        for (int y = wl.height[x] - 2 < 0 ? 0 : wl.height[x] - 2; y < wl.height[x]; y++) {
+            const int i = cell_at(x, y);
+            const unsigned char colour = wl.g[i];
+            for (int d : dirs)
+                if (wl.g[i + d] == colour && (!wl.g[i + 2 * d] || !wl.g[i - d])) n++;
         }
     return n;
 }
@@ -187,6 +190,9 @@ static long shape_value(const Well &wl, int pending, const Weights &wt) {
     v += static_cast<long>(wt.per_open_pair) * open_pairs(wl);
     return v;
 }
+
+// Whether the next piece, after the rows on their way, still fits where it enters.
+static int spawn_free(const Well &wl, int pending) { return wl.height[board_x_center] + pending < wl.h; }
 
 // What the opponent can still take before a new piece no longer fits: rows from the top of
 // its spawn column, less the rows already on their way.
@@ -267,7 +273,8 @@ static long next_piece_best(const Player *p, const Well &wl, const Weights &wt, 
             colours_cycled(p->next, cycles, colours);
             const Outcome o = place(&w2, x, colours);
             if (o.dead) continue;
-            const long v = gain_value(o, wt, room) + shape_value(w2, 0, wt);
+            // What the next piece makes counts for less than the same made now.
+            const long v = gain_value(o, wt, room) / 2 + shape_value(w2, 0, wt);
             if (v > best) best = v;
         }
     return best;
@@ -313,10 +320,11 @@ CpuPlan cpu_choose(const Player *p, const Player *opponent, int strength, int fi
         for (int i = 1; i < n; i++)
             if (c[i].value > c[best].value) best = i;
     }
-    // Easy's slip: now and then any placement that does not end the game at once.
-    if (strength == cpu_easy && cpu_random(rng) % 100 < 30) {
+    // Easy's slip: now and then any other placement, even a poor one, so long as the next piece
+    // can still come in.
+    if (strength == cpu_easy && cpu_random(rng) % 100 < easy_slip_percent) {
         const int pick = static_cast<int>(cpu_random(rng) % static_cast<uint32_t>(n));
-        if (c[pick].value > dead_value) best = pick;
+        if (c[pick].value > dead_value && spawn_free(c[pick].after, p->rises)) best = pick;
     }
     plan.x = c[best].x;
     plan.cycles = c[best].cycles;

@@ -2,8 +2,10 @@
 #include "game/game.h"
 #include <SDL.h>
 #include <cstdlib>
+#include <ctime>
 #include "app/app.h"
 #include "bg/bg.h"
+#include "game/cpu.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
@@ -80,6 +82,7 @@ void game_redraw(void) {
 int game(void) {
     endgame = gameover = pausemenu = 0;
     if (!game_init()) return 0;
+    cpu_game_start(static_cast<uint32_t>(time(nullptr)) ^ SDL_GetTicks());  // never from rand(): the rules own it
     game_redraw();
     int turns = 1;
     while (!endgame && !quit) {
@@ -102,6 +105,7 @@ int game(void) {
         pieces_anim_update();
         int key, pressed;
         while (key_get(&key, &pressed)) key_handler(key, pressed);
+        cpu_turns();
         if (lnumframes > 0) lnumframes -= 1;
         if (bgnumframes > 0) bgnumframes -= 1;
         while ((turns = is_next_turn()) == 0) SDL_Delay(5);
@@ -120,7 +124,8 @@ void key_handler(int key, int pressed) {
     if (key < 0 || key > KEY_LAST) return;
     keyboard_state[key] = pressed;
     if (!gameover && !paused)
-        for (int a = 0; a < players; a++) player_keys(&player[a], a, key, pressed);
+        for (int a = 0; a < players; a++)
+            if (!cpu_controls(a)) player_keys(&player[a], a, key, pressed);
     if (!pressed) return;
     if (key == key_quit) {
         if (gameover)

@@ -1,20 +1,23 @@
 // The main menu, where the program lives between games, and the intro picture.
 #include "app/app.h"
+#include "game/cpu.h"
 #include "game/game.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "menus/menus.h"
 #include "util/timer.h"
 
-static const char *const menu_lines[5] = {
-    "1P Game", "2P vs. Game", "Options", "Instructions", "Exit to system",
+static constexpr int menu_line_count = 6;
+static const char *const menu_lines[menu_line_count] = {
+    "1P Game", "2P vs. Game", "Options", "Instructions", "1P vs. CPU", "Exit to system",
 };
+static constexpr int line_vs_cpu = 4, line_exit = 5;
 
 void menu_draw(int selection) {
     const int h = font[0].glyph_h;
-    const int y0 = scr_y_size / 2 - (5 * h) / 2;
+    const int y0 = scr_y_size / 2 - (menu_line_count * h) / 2;
     menu_background_draw();
-    for (int k = 0; k < 5; k++) menu_line_draw(y0 + k * h, k == selection, menu_lines[k]);
+    for (int k = 0; k < menu_line_count; k++) menu_line_draw(y0 + k * h, k == selection, menu_lines[k]);
     diff_indicator_draw();
     virt_cpy();
 }
@@ -31,6 +34,13 @@ static void menu_choose(int selection) {
     case 0:
     case 1:
         players = selection + 1;
+        cpu_player[0] = cpu_player[1] = cpu_none;
+        game();
+        break;
+    case line_vs_cpu:  // the person is player 1, the computer player 2
+        players = 2;
+        cpu_player[0] = cpu_none;
+        cpu_player[1] = cpu_strength_get();
         game();
         break;
     case 2:
@@ -39,7 +49,7 @@ static void menu_choose(int selection) {
     case 3:
         instructions();
         break;
-    case 4:
+    case line_exit:
         quit = 1;
         break;
     }
@@ -51,7 +61,7 @@ static void menu_key(MenuScreen *s, int key, int) {
         if (s->selection > 0) s->selection--;
         break;
     case 274:
-        if (s->selection < 4) s->selection++;
+        if (s->selection < menu_line_count - 1) s->selection++;
         break;
     case 13:
         menu_choose(s->selection);

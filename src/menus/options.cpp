@@ -1,6 +1,7 @@
 // The options screen, the key list of each player and the prompt for a new key.
 #include <cstdio>
 #include "app/app.h"
+#include "game/cpu.h"
 #include "game/game.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
@@ -33,7 +34,8 @@ void options_draw(int selection) {
     v_printf(x, y0 + 4 * h, selection == 4, "Intro:%s", yes_no(showintro));
     v_print(x, y0 + 5 * h, selection == 5, "Redefine P1 keys");
     v_print(x, y0 + 6 * h, selection == 6, "Redefine P2 keys");
-    v_print(x, y0 + 7 * h, selection == 7, "Return to Main Menu");
+    v_printf(x, y0 + 7 * h, selection == 7, "CPU strength:%s", cpu_strength_name(cpu_strength_get()));
+    v_print(x, y0 + 8 * h, selection == 8, "Return to Main Menu");
     diff_indicator_draw();
     virt_cpy();
 }
@@ -60,6 +62,11 @@ static void option_step(int line, int dir) {
     case 4:
         showintro = dir > 0;
         break;
+    case 7: {
+        const int strength = cpu_strength_get() + dir;
+        if (strength >= cpu_strength_min && strength <= cpu_strength_max) cpu_strength_set(strength);
+        break;
+    }
     }
 }
 
@@ -69,7 +76,7 @@ static void options_key(MenuScreen *s, int key, int) {
         if (s->selection > 0) s->selection--;
         break;
     case 274:
-        if (s->selection < 7) s->selection++;
+        if (s->selection < 8) s->selection++;
         break;
     case 276:
         option_step(s->selection, -1);
@@ -80,7 +87,7 @@ static void options_key(MenuScreen *s, int key, int) {
     case 13:
         if (s->selection == 5) redefinekeys(0);
         if (s->selection == 6) redefinekeys(1);
-        if (s->selection == 7) s->done = 1;
+        if (s->selection == 8) s->done = 1;
         break;
     }
 }

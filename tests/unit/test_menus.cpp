@@ -1,7 +1,9 @@
 // The menu screen loop, the main menu, the intro, the instructions and the common menu drawing.
 #include <gtest/gtest.h>
 #include <vector>
+#include "game/cpu.h"
 #include "support/menu_env.h"
+#include "util/prefs.h"
 
 using namespace menu_env;
 
@@ -157,8 +159,40 @@ TEST_F(MainMenu, OnePlayerGameFromTheFirstLine) {
     EXPECT_FALSE(timed_out);
 }
 
+// The fifth line starts a game against the computer at the strength of the options; the first
+// two lines start games of people only, whatever the last game was.
+TEST_F(MainMenu, VersusCpuLinePlaysTheComputerAsPlayerTwo) {
+    const struct {
+        std::initializer_list<int> keys;
+        int players, cpu0, cpu1;
+    } cases[] = {
+        {{274, 274, 274, 274, 13}, 2, cpu_none, cpu_hard},
+        {{274, 13}, 2, cpu_none, cpu_none},
+        {{13}, 1, cpu_none, cpu_none},
+    };
+    prefs_load(nullptr);
+    cpu_strength_set(cpu_hard);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.players * 10 + c.cpu1);
+        quit = 0;
+        endgame = 5;
+        players = 1;
+        cpu_player[0] = cpu_player[1] = cpu_easy;  // left over from some earlier game
+        step_clock::install(20000);
+        press_all(c.keys);
+        push_quit();
+        menu();
+        EXPECT_TRUE(game_played());
+        EXPECT_FALSE(timed_out);
+        EXPECT_EQ(players, c.players);
+        EXPECT_EQ(cpu_player[0], c.cpu0);
+        EXPECT_EQ(cpu_player[1], c.cpu1);
+    }
+    prefs_load(nullptr);
+}
+
 TEST_F(MainMenu, OtherKeysAreIgnored) {
-    press_all({'a', 276, 275, 27, 'p', 274, 274, 274, 274, 13});
+    press_all({'a', 276, 275, 27, 'p', 274, 274, 274, 274, 274, 13});
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(game_played());
@@ -167,8 +201,8 @@ TEST_F(MainMenu, OtherKeysAreIgnored) {
 
 TEST_F(MainMenu, OptionsComeBackToTheSameLine) {
     press_all({274, 274, 13});                      // Options
-    press_all({274, 274, 274, 274, 274, 274, 274, 13});  // Return to Main Menu
-    press_all({274, 274, 13});                      // from Options down to Exit
+    press_all({274, 274, 274, 274, 274, 274, 274, 274, 13});  // Return to Main Menu
+    press_all({274, 274, 274, 13});                 // from Options down to Exit
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -178,7 +212,7 @@ TEST_F(MainMenu, OptionsComeBackToTheSameLine) {
 TEST_F(MainMenu, InstructionsShowAndComeBack) {
     press_all({274, 274, 274, 13});
     for (int i = 0; i < instructions_pages(); i++) press('a');
-    press_all({274, 13});
+    press_all({274, 274, 13});
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -208,7 +242,7 @@ TEST_F(MainMenu, IdleShowsTheHighScoresAndTheirKeyIsConsumed) {
         }
     };
     step_clock::at(700, [] { press(13); });             // ends the table; must not start a game
-    step_clock::at(800, [] { press_all({274, 274, 274, 274, 13}); });
+    step_clock::at(800, [] { press_all({274, 274, 274, 274, 274, 13}); });
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -226,7 +260,7 @@ TEST_F(MainMenu, TableLeftAloneGoesBackToTheMenuAfterTenSeconds) {
     std::vector<int> idle;
     step_clock::every_reading = [&](long r) {
         idle.push_back(turnssincekey);
-        if (r == 1200) press_all({274, 274, 274, 274, 13});
+        if (r == 1200) press_all({274, 274, 274, 274, 274, 13});
     };
     menu();
     EXPECT_EQ(quit, 1);
@@ -241,7 +275,7 @@ TEST_F(MainMenu, TableLeftAloneGoesBackToTheMenuAfterTenSeconds) {
 TEST_F(MainMenu, ImmediateStartPlaysAGameFirst) {
     immedstart = 1;
     players = 2;
-    press_all({274, 274, 274, 274, 13});
+    press_all({274, 274, 274, 274, 274, 13});
     menu();
     EXPECT_TRUE(game_played());
     EXPECT_EQ(players, 2);
@@ -250,7 +284,7 @@ TEST_F(MainMenu, ImmediateStartPlaysAGameFirst) {
 
 TEST_F(MainMenu, SeedsTheRandomGeneratorFromTheClock) {
     step_clock::now_usec = 2000L * 1000000L + 7;  // the menu's time_init reads 2000 s, 7 us
-    press_all({274, 274, 274, 274, 13});
+    press_all({274, 274, 274, 274, 274, 13});
     menu();
     const int got = rand();
     srand(2000 ^ 7);
@@ -346,11 +380,11 @@ TEST_F(Instructions, DrawnAsAMenuScreen) {
 class MenuDrawing : public MenuTest {};
 
 TEST_F(MenuDrawing, HighlightedLineUsesTheSecondFont) {
-    const char *const lines[5] = {"1P Game", "2P vs. Game", "Options", "Instructions", "Exit to system"};
-    const int y0 = 120 - 25;
-    for (int sel = 0; sel < 5; sel++) {
+    const char *const lines[6] = {"1P Game", "2P vs. Game", "Options", "Instructions", "1P vs. CPU", "Exit to system"};
+    const int y0 = 120 - 30;
+    for (int sel = 0; sel < 6; sel++) {
         menu_draw(sel);
-        for (int k = 0; k < 5; k++) {
+        for (int k = 0; k < 6; k++) {
             const int glyphs = (int)strlen(lines[k]) * 80;
             SCOPED_TRACE(testing::Message() << sel << " " << k);
             EXPECT_EQ(count_in_rows(sel == k ? font1_colour : font0_colour, y0 + 10 * k, 10), glyphs);

@@ -1,7 +1,11 @@
 // The options screen, the key lists and the key prompt.
 #include <gtest/gtest.h>
 #include <vector>
+#include <cstdio>
+#include <string>
+#include "game/cpu.h"
 #include "support/menu_env.h"
+#include "util/prefs.h"
 
 using namespace menu_env;
 
@@ -42,6 +46,41 @@ TEST_F(Options, LeftAndRightStayWithinEachLinesRange) {
     }
 }
 
+// "CPU strength" lives in the settings file, not in the nine-line configuration: a change is
+// written there when the settings are saved.
+TEST_F(Options, CpuStrengthStepsWithinItsRangeAndIsSaved) {
+    const struct {
+        int start, key, want;
+    } cases[] = {
+        {cpu_normal, 275, cpu_hard}, {cpu_hard, 275, cpu_hard}, {cpu_normal, 276, cpu_easy},
+        {cpu_easy, 276, cpu_easy},   {cpu_easy, 275, cpu_normal},
+    };
+    const std::string file = test_home() + "/glyphfall.settings";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " key " << c.key);
+        quit = 0;
+        step_clock::install(20000);
+        remove(file.c_str());
+        prefs_load(file.c_str());
+        cpu_strength_set(c.start);
+        for (int i = 0; i < 7; i++) press(274);
+        press(c.key);
+        push_quit();
+        options();
+        EXPECT_EQ(cpu_strength_get(), c.want);
+        ASSERT_NE(prefs_save(), 0);
+        prefs_load(file.c_str());  // read back from the file
+        EXPECT_EQ(cpu_strength_get(), c.want);
+        FILE *f = fopen(file.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        char line[64] = "";
+        EXPECT_NE(fgets(line, sizeof line, f), nullptr);
+        fclose(f);
+        EXPECT_EQ(std::string(line), "cpu_strength " + std::to_string(c.want) + "\n");
+    }
+    prefs_load(nullptr);
+}
+
 TEST_F(Options, BlockSetStepsAlwaysCheckTheAnimationFrames) {
     for (int key : {276, 275}) {
         SCOPED_TRACE(key);
@@ -56,7 +95,7 @@ TEST_F(Options, BlockSetStepsAlwaysCheckTheAnimationFrames) {
     }
 }
 
-TEST_F(Options, ReturnActsOnlyOnTheLastThreeLines) {
+TEST_F(Options, ReturnActsOnlyOnTheKeyListsAndTheLastLine) {
     piecetypes = 5;
     startinglevel = 3;
     setn = 1;
@@ -66,7 +105,7 @@ TEST_F(Options, ReturnActsOnlyOnTheLastThreeLines) {
         press(13);
         press(274);
     }
-    press_all({274, 274, 13});  // Return to Main Menu
+    press_all({274, 274, 13, 274, 13});  // Return on CPU strength, then on Return to Main Menu
     options();
     EXPECT_EQ(quit, 0);
     EXPECT_FALSE(timed_out);
@@ -97,7 +136,7 @@ TEST_F(Options, RedefinesKeysOfBothPlayers) {
     press_all({274, 13});                        // Redefine P2 keys
     press_all({274, 274, 274, 274, 13, 273});    // Drop piece := up arrow
     press_all({274, 13});                        // Return to Options Menu
-    press_all({274, 13});                        // Return to Main Menu
+    press_all({274, 274, 13});                   // Return to Main Menu
     options();
     EXPECT_EQ(quit, 0);
     EXPECT_FALSE(timed_out);
@@ -122,7 +161,7 @@ TEST_F(Options, IdleShowsTheTableThenTheSameLine) {
     piecetypes = 5;
     press(274);                                     // Starting Level
     step_clock::at(600, [] { press(275); });        // ends the table, does nothing else
-    step_clock::at(650, [] { press_all({276, 274, 274, 274, 274, 274, 274, 13}); });
+    step_clock::at(650, [] { press_all({276, 274, 274, 274, 274, 274, 274, 274, 13}); });
     options();
     EXPECT_EQ(quit, 0);
     EXPECT_FALSE(timed_out);
@@ -175,9 +214,10 @@ TEST_F(OptionsDrawing, LinesShowTheSettings) {
     dbackground = 0;
     showintro = 1;
     options_draw(3);
-    const int want[8] = {15 /* Difficulty:Hard */, 17 /* Starting Level:10 */, 11 /* Block Set:2 */,
-                         13 /* Background:No */,  9 /* Intro:Yes */,          16, 16, 19};
-    for (int k = 0; k < 8; k++) {
+    const int want[9] = {15 /* Difficulty:Hard */, 17 /* Starting Level:10 */, 11 /* Block Set:2 */,
+                         13 /* Background:No */,  9 /* Intro:Yes */,          16, 16,
+                         19 /* CPU strength:Normal */, 19};
+    for (int k = 0; k < 9; k++) {
         SCOPED_TRACE(k);
         EXPECT_EQ(glyphs_in_line(k == 3 ? font1_colour : font0_colour, y0 + 10 * k), want[k]);
         EXPECT_EQ(glyphs_in_line(k == 3 ? font0_colour : font1_colour, y0 + 10 * k), 0);
@@ -190,6 +230,16 @@ TEST_F(OptionsDrawing, LinesShowTheSettings) {
         options_draw(0);
         EXPECT_EQ(glyphs_in_line(font1_colour, y0), d.glyphs) << d.types;
     }
+    const struct {
+        int strength, glyphs;
+    } strengths[] = {{cpu_easy, 17}, {cpu_normal, 19}, {cpu_hard, 17}};
+    for (const auto &c : strengths) {
+        prefs_load(nullptr);
+        cpu_strength_set(c.strength);
+        options_draw(7);
+        EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 70), c.glyphs) << c.strength;
+    }
+    prefs_load(nullptr);
 }
 
 TEST_F(OptionsDrawing, KeyListShowsKeyNames) {
