@@ -51,7 +51,7 @@ gf_key Right
 sleep 0.3
 gf_shot options-hard
 gf_expect_differ "$(gf_shotfile options)" "$(gf_shotfile options-hard)" "Right on Difficulty changes it" "$lines"
-gf_key Down Down Down Down Down Down Down Return
+gf_key Down Down Down Down Down Down Down Down Return
 sleep 0.3
 
 # Ten seconds without a key: the high scores; a key brings the menu back and does nothing else.
@@ -64,7 +64,7 @@ sleep 0.3
 gf_shot menu-after-idle
 gf_expect_same "$(gf_shotfile menu-options)" "$(gf_shotfile menu-after-idle)" "the key that ends the table is consumed" "$lines"
 
-gf_key Down Down Return
+gf_key Down Down Down Return
 gf_wait_exit 20
 [ "$GF_GAME_STATUS" = "0" ] || gf_fail "the game ended with status $GF_GAME_STATUS, not 0"
 cfg="$GF_E2E_TMP/home/.glyphfall/glyphfall.cfg"
