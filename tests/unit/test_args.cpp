@@ -6,7 +6,9 @@
 #include "app/app.h"
 #include "game/cpu.h"
 #include "game/game.h"
+#include <SDL.h>
 #include "sound/sound.h"
+#include "sound/sound_test.h"
 #include "util/global.h"
 
 namespace {

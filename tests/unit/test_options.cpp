@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include "game/cpu.h"
+#include "input/keys.h"
 #include "support/menu_env.h"
 #include "util/prefs.h"
 
@@ -52,8 +53,8 @@ TEST_F(Options, CpuStrengthStepsWithinItsRangeAndIsSaved) {
     const struct {
         int start, key, want;
     } cases[] = {
-        {cpu_normal, 275, cpu_hard}, {cpu_hard, 275, cpu_hard}, {cpu_normal, 276, cpu_easy},
-        {cpu_easy, 276, cpu_easy},   {cpu_easy, 275, cpu_normal},
+        {cpu_normal, KEY_RIGHT, cpu_hard}, {cpu_hard, KEY_RIGHT, cpu_hard},  {cpu_normal, KEY_LEFT, cpu_easy},
+        {cpu_easy, KEY_LEFT, cpu_easy},    {cpu_easy, KEY_RIGHT, cpu_normal},
     };
     const std::string file = test_home() + "/glyphfall.settings";
     for (const auto &c : cases) {
@@ -63,7 +64,7 @@ TEST_F(Options, CpuStrengthStepsWithinItsRangeAndIsSaved) {
         remove(file.c_str());
         prefs_load(file.c_str());
         cpu_strength_set(c.start);
-        for (int i = 0; i < 7; i++) press(274);
+        for (int i = 0; i < 7; i++) press(KEY_DOWN);
         press(c.key);
         push_quit();
         options();
