@@ -7,12 +7,12 @@ source "$(dirname "$0")/lib.sh"
 
 gf_begin
 
-box_x=$(gf_cfg_value 3)
-box_y=$(gf_cfg_value 4)
-left0=$(gf_cfg_value 5)
-left1=$(gf_cfg_value 6)
-top0=$(gf_cfg_value 8)
-top1=$(gf_cfg_value 9)
+box_x=$(gf_cfg box_x_size)
+box_y=$(gf_cfg box_y_size)
+left0=$(gf_cfg board_left 0)
+left1=$(gf_cfg board_left 1)
+top0=$(gf_cfg board_top 0)
+top1=$(gf_cfg board_top 1)
 w=$((5 * box_x))
 h=$((13 * box_y))
 well0="${w}x$h+$left0+$top0"
@@ -40,7 +40,7 @@ for c in 1 2 3 4 5; do
     refs="$refs $(convert "$GF_DATA_DIR/gf320/s00p$c.pcx" -crop "${box_x}x$box_y+0+0" +repage \
         -format '%[fx:int(255*mean.r)],%[fx:int(255*mean.g)],%[fx:int(255*mean.b)]' info:)"
 done
-preview1="${box_x}x$((3 * box_y))+$(gf_cfg_value 19)+$(gf_cfg_value 20)"
+preview1="${box_x}x$((3 * box_y))+$(gf_cfg nx_x0 1)+$(gf_cfg nx_y0 1)"
 colours() {
     convert "$1" -crop "$preview1" +repage -alpha off -filter box -resize 1x3\! -depth 8 txt:- |
         awk -F'[,: ()]+' -v refs="$refs" 'BEGIN { n = split(refs, r, " ") }
