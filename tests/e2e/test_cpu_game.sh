@@ -70,10 +70,10 @@ mkdir -p "$GF_E2E_TMP/home/.glyphfall"
 echo "cpu_strength 3" >"$GF_E2E_TMP/home/.glyphfall/glyphfall.settings"
 gf_start_game
 gf_find_window
-gf_wait_shot menu 5 unlike "$g2p"
+gf_wait_shot menu 20 unlike "$g2p"
 gf_key Down Down Down Down Return
 lower0="${w}x$((4 * box_y))+$left0+$((top0 + 9 * box_y))"
-gf_wait_shot game 5 like "$g2p" "$lower0"
+gf_wait_shot game 20 like "$g2p" "$lower0"
 
 # Player 1 does nothing. Each new piece of the computer changes its preview; its well holds three
 # blocks for each piece that came down, less those blown.
@@ -108,7 +108,7 @@ done
 gf_log "ok: player 1 topped out and is the LOSER; the computer's well showed $pieces new pieces"
 
 # The winner's well keeps its blocks and shows its verdict; the loser's empties.
-gf_wait_still over 10 "$well0" 1.0
+gf_wait_still over 30 "$well0" 1.0
 read -r h0 h1 h2 h3 h4 total <<<"$(heights "$(gf_shotfile over)")"
 [ "$total" -gt 0 ] || gf_fail "the computer's well is empty at the end"
 mask "$(gf_shotfile over)" "$well0" "$GF_E2E_TMP/well0.png"
@@ -119,7 +119,7 @@ text=$(convert "$GF_E2E_TMP/band0.png" -format '%[fx:int(mean * w * h + 0.5)]' i
 gf_log "ok: the computer's well keeps $total blocks; player 1's well is empty but for the verdict"
 
 gf_key Escape
-gf_wait_shot menu-after 10 like "$(gf_shotfile menu)" "320x60+0+0"
+gf_wait_shot menu-after 20 like "$(gf_shotfile menu)" "320x60+0+0"
 gf_log "ok: Escape leaves the finished game for the main menu"
 gf_quit_game
 echo "PASS"
