@@ -1,7 +1,6 @@
 // The options screen, the key list of each player and the prompt for a new key.
 #include <cstdio>
 #include "app/app.h"
-#include "game/cpu.h"
 #include "game/game.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
@@ -35,7 +34,7 @@ void options_draw(int selection) {
     v_printf(x, y0 + 4 * h, selection == 4, "Intro:%s", yes_no(showintro));
     v_print(x, y0 + 5 * h, selection == 5, "Redefine P1 keys");
     v_print(x, y0 + 6 * h, selection == 6, "Redefine P2 keys");
-    v_printf(x, y0 + 7 * h, selection == 7, "CPU strength:%s", cpu_strength_name(cpu_strength_get()));
+    v_print(x, y0 + 7 * h, selection == 7, "More Options");
     v_print(x, y0 + 8 * h, selection == 8, "Return to Main Menu");
     diff_indicator_draw();
     virt_cpy();
@@ -61,11 +60,6 @@ static void option_step(int line, int dir) {
     case 4:
         showintro = dir > 0;
         break;
-    case 7: {
-        const int strength = cpu_strength_get() + dir;
-        if (strength >= cpu_strength_min && strength <= cpu_strength_max) cpu_strength_set(strength);
-        break;
-    }
     }
 }
 
@@ -77,6 +71,7 @@ static void options_key(MenuScreen *s, int key, int) {
 static void options_choose(MenuScreen *s) {
     if (s->selection == 5) redefinekeys(0);
     if (s->selection == 6) redefinekeys(1);
+    if (s->selection == 7) more_options();
     if (s->selection == 8) s->done = 1;
 }
 

@@ -252,8 +252,8 @@ TEST_F(MainMenu, OtherKeysAreIgnored) {
 
 TEST_F(MainMenu, OptionsComeBackToTheSameLine) {
     press_all({274, 274, 13});                      // Options
-    press_all({274, 274, 274, 274, 274, 274, 274, 274, 13});  // Return to Main Menu
-    press_all({274, 274, 274, 13});                 // from Options down to Exit
+    press_all({274, 274, 274, 274, 274, 274, 274, 274, 13});  // past More Options: Return to Main Menu
+    press_all({274, 274, 274, 13});                 // from Options past 1P vs. CPU down to Exit
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);

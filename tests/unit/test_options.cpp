@@ -5,7 +5,9 @@
 #include <string>
 #include "game/cpu.h"
 #include "input/keys.h"
+#include "sound/sound.h"
 #include "support/menu_env.h"
+#include "support/test_home.h"
 #include "util/prefs.h"
 
 using namespace menu_env;
@@ -47,41 +49,6 @@ TEST_F(Options, LeftAndRightStayWithinEachLinesRange) {
     }
 }
 
-// "CPU strength" lives in the settings file, not in the nine-line configuration: a change is
-// written there when the settings are saved.
-TEST_F(Options, CpuStrengthStepsWithinItsRangeAndIsSaved) {
-    const struct {
-        int start, key, want;
-    } cases[] = {
-        {cpu_normal, KEY_RIGHT, cpu_hard}, {cpu_hard, KEY_RIGHT, cpu_hard},  {cpu_normal, KEY_LEFT, cpu_easy},
-        {cpu_easy, KEY_LEFT, cpu_easy},    {cpu_easy, KEY_RIGHT, cpu_normal},
-    };
-    const std::string file = test_home() + "/glyphfall.settings";
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.start << " key " << c.key);
-        quit = 0;
-        step_clock::install(20000);
-        remove(file.c_str());
-        prefs_load(file.c_str());
-        cpu_strength_set(c.start);
-        for (int i = 0; i < 7; i++) press(KEY_DOWN);
-        press(c.key);
-        push_quit();
-        options();
-        EXPECT_EQ(cpu_strength_get(), c.want);
-        ASSERT_NE(prefs_save(), 0);
-        prefs_load(file.c_str());  // read back from the file
-        EXPECT_EQ(cpu_strength_get(), c.want);
-        FILE *f = fopen(file.c_str(), "r");
-        ASSERT_NE(f, nullptr);
-        char line[64] = "";
-        EXPECT_NE(fgets(line, sizeof line, f), nullptr);
-        fclose(f);
-        EXPECT_EQ(std::string(line), "cpu_strength " + std::to_string(c.want) + "\n");
-    }
-    prefs_load(nullptr);
-}
-
 TEST_F(Options, BlockSetStepsAlwaysCheckTheAnimationFrames) {
     for (int key : {276, 275}) {
         SCOPED_TRACE(key);
@@ -96,7 +63,7 @@ TEST_F(Options, BlockSetStepsAlwaysCheckTheAnimationFrames) {
     }
 }
 
-TEST_F(Options, ReturnActsOnlyOnTheKeyListsAndTheLastLine) {
+TEST_F(Options, ReturnActsOnlyOnTheLastThreeLines) {
     piecetypes = 5;
     startinglevel = 3;
     setn = 1;
@@ -106,7 +73,7 @@ TEST_F(Options, ReturnActsOnlyOnTheKeyListsAndTheLastLine) {
         press(13);
         press(274);
     }
-    press_all({274, 274, 13, 274, 13});  // Return on CPU strength, then on Return to Main Menu
+    press_all({274, 274, 274, 13});  // past More Options: Return to Main Menu
     options();
     EXPECT_EQ(quit, 0);
     EXPECT_FALSE(timed_out);
@@ -137,7 +104,7 @@ TEST_F(Options, RedefinesKeysOfBothPlayers) {
     press_all({274, 13});                        // Redefine P2 keys
     press_all({274, 274, 274, 274, 13, 273});    // Drop piece := up arrow
     press_all({274, 13});                        // Return to Options Menu
-    press_all({274, 274, 13});                   // Return to Main Menu
+    press_all({274, 274, 13});                   // past More Options: Return to Main Menu
     options();
     EXPECT_EQ(quit, 0);
     EXPECT_FALSE(timed_out);
@@ -217,7 +184,7 @@ TEST_F(OptionsDrawing, LinesShowTheSettings) {
     options_draw(3);
     const int want[9] = {15 /* Difficulty:Hard */, 17 /* Starting Level:10 */, 11 /* Block Set:2 */,
                          13 /* Background:No */,  9 /* Intro:Yes */,          16, 16,
-                         19 /* CPU strength:Normal */, 19};
+                         12 /* More Options */,   19};
     for (int k = 0; k < 9; k++) {
         SCOPED_TRACE(k);
         EXPECT_EQ(glyphs_in_line(k == 3 ? font1_colour : font0_colour, y0 + 10 * k), want[k]);
@@ -231,14 +198,26 @@ TEST_F(OptionsDrawing, LinesShowTheSettings) {
         options_draw(0);
         EXPECT_EQ(glyphs_in_line(font1_colour, y0), d.glyphs) << d.types;
     }
+}
+
+TEST_F(OptionsDrawing, MoreOptionsShowsItsSettingsAndTheWayBack) {
+    sound_set_volume(0);
+    prefs_load(nullptr);
+    more_options_draw(2);
+    const int y0 = 120 - 15;  // three lines, centred
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0), 9);            // Sound:Off
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 10), 19);      // CPU strength:Normal
+    EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 20), 22);      // Return to Options Menu, chosen
+    sound_set_volume(sound_volume_full);
+    more_options_draw(0);
+    EXPECT_EQ(glyphs_in_line(font1_colour, y0), 10);           // Sound:Full
     const struct {
         int strength, glyphs;
     } strengths[] = {{cpu_easy, 17}, {cpu_normal, 19}, {cpu_hard, 17}};
     for (const auto &c : strengths) {
-        prefs_load(nullptr);
         cpu_strength_set(c.strength);
-        options_draw(7);
-        EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 70), c.glyphs) << c.strength;
+        more_options_draw(1);
+        EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 10), c.glyphs) << c.strength;
     }
     prefs_load(nullptr);
 }
@@ -264,3 +243,83 @@ TEST_F(OptionsDrawing, PromptIsCentred) {
 }
 
 }  // namespace
+
+// From any line of More Options: down past the last line, Return, then the same in Options.
+void options_leave_more_and_main() {
+    for (int i = 0; i < 20; i++) press(274);
+    press(13);
+    press(274);
+    press(274);
+    press(13);
+}
+
+class MoreOptions : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        prefs_load((test_home() + "/glyphfall.settings").c_str());
+        sound_set_volume(sound_volume_full);
+    }
+    void TearDown() override {
+        prefs_load(nullptr);
+        sound_set_volume(sound_volume_full);
+        MenuTest::TearDown();
+    }
+};
+
+TEST_F(MoreOptions, SoundStepsBetweenOffAndFullAndIsKeptForSaving) {
+    press_all({274, 274, 274, 274, 274, 274, 274, 13});  // More Options
+    press_all({276, 276});                                // Sound: 2
+    options_leave_more_and_main();
+    options();
+    EXPECT_EQ(quit, 0);
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(sound_get_volume(), 2);
+    EXPECT_EQ(prefs_get_int("sound_volume", -1, 0, 4), 2);
+
+    for (int i = 0; i < 7; i++) press(274);
+    press(13);
+    for (int i = 0; i < 6; i++) press(276);  // stops at Off
+    press(275);
+    press(275);  // Off -> 1 -> 2
+    for (int i = 0; i < 5; i++) press(276);  // back to Off
+    options_leave_more_and_main();
+    options();
+    EXPECT_EQ(sound_get_volume(), 0);
+    EXPECT_EQ(prefs_get_int("sound_volume", -1, 0, 4), 0);
+}
+
+// "CPU strength" steps between Easy and Hard and goes to the settings file, not to the nine-line
+// configuration.
+TEST_F(MoreOptions, CpuStrengthStepsWithinItsRangeAndIsSaved) {
+    const struct {
+        int start, key, want;
+    } cases[] = {
+        {cpu_normal, KEY_RIGHT, cpu_hard}, {cpu_hard, KEY_RIGHT, cpu_hard},  {cpu_normal, KEY_LEFT, cpu_easy},
+        {cpu_easy, KEY_LEFT, cpu_easy},    {cpu_easy, KEY_RIGHT, cpu_normal},
+    };
+    const std::string file = test_home() + "/glyphfall.settings";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " key " << c.key);
+        step_clock::install(20000);
+        remove(file.c_str());
+        prefs_load(file.c_str());
+        cpu_strength_set(c.start);
+        for (int i = 0; i < 7; i++) press(KEY_DOWN);
+        press_all({KEY_RETURN, KEY_DOWN, c.key});  // More Options, CPU strength
+        options_leave_more_and_main();
+        options();
+        EXPECT_FALSE(timed_out);
+        EXPECT_EQ(cpu_strength_get(), c.want);
+        EXPECT_EQ(sound_get_volume(), sound_volume_full);
+        ASSERT_NE(prefs_save(), 0);
+        prefs_load(file.c_str());  // read back from the file
+        EXPECT_EQ(cpu_strength_get(), c.want);
+        FILE *f = fopen(file.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        char line[64] = "";
+        EXPECT_NE(fgets(line, sizeof line, f), nullptr);
+        fclose(f);
+        EXPECT_EQ(std::string(line), "cpu_strength " + std::to_string(c.want) + "\n");
+    }
+}
