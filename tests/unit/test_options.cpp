@@ -202,22 +202,27 @@ TEST_F(OptionsDrawing, LinesShowTheSettings) {
 
 TEST_F(OptionsDrawing, MoreOptionsShowsItsSettingsAndTheWayBack) {
     sound_set_volume(0);
+    pause_on_focus_loss = 1;
     prefs_load(nullptr);
-    more_options_draw(2);
-    const int y0 = 120 - 15;  // three lines, centred
+    more_options_draw(3);
+    const int y0 = 120 - 20;  // four lines, centred
     EXPECT_EQ(glyphs_in_line(font0_colour, y0), 9);            // Sound:Off
-    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 10), 19);      // CPU strength:Normal
-    EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 20), 22);      // Return to Options Menu, chosen
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 10), 23);      // Pause on focus loss:Yes
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 20), 19);      // CPU strength:Normal
+    EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 30), 22);      // Return to Options Menu, chosen
     sound_set_volume(sound_volume_full);
+    pause_on_focus_loss = 0;
     more_options_draw(0);
     EXPECT_EQ(glyphs_in_line(font1_colour, y0), 10);           // Sound:Full
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 10), 22);      // Pause on focus loss:No
+    pause_on_focus_loss = 1;
     const struct {
         int strength, glyphs;
     } strengths[] = {{cpu_easy, 17}, {cpu_normal, 19}, {cpu_hard, 17}};
     for (const auto &c : strengths) {
         cpu_strength_set(c.strength);
-        more_options_draw(1);
-        EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 10), c.glyphs) << c.strength;
+        more_options_draw(2);
+        EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 20), c.glyphs) << c.strength;
     }
     prefs_load(nullptr);
 }
@@ -306,7 +311,7 @@ TEST_F(MoreOptions, CpuStrengthStepsWithinItsRangeAndIsSaved) {
         prefs_load(file.c_str());
         cpu_strength_set(c.start);
         for (int i = 0; i < 7; i++) press(KEY_DOWN);
-        press_all({KEY_RETURN, KEY_DOWN, c.key});  // More Options, CPU strength
+        press_all({KEY_RETURN, KEY_DOWN, KEY_DOWN, c.key});  // More Options, CPU strength
         options_leave_more_and_main();
         options();
         EXPECT_FALSE(timed_out);
