@@ -1,7 +1,7 @@
 # Installs the Debian packages the game, its tests and its tools need, when any is missing.
 # Sourced by ./play and ./check.
 gf_packages_build=(cmake g++ make pkg-config libsdl1.2-dev googletest libgtest-dev libbenchmark-dev)
-gf_packages_test=(valgrind xvfb xauth xdotool x11-utils imagemagick sox)
+gf_packages_test=(valgrind xvfb xauth xdotool x11-utils imagemagick sox libsdl1.2-compat)
 
 gf_ensure_packages() {
     local missing=()
@@ -15,4 +15,12 @@ gf_ensure_packages() {
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The directory of the SDL 1.2 interface over SDL2 (libsdl1.2-compat). It installs beside classic
+# SDL 1.2, and a game built against classic SDL runs on it with LD_LIBRARY_PATH pointing there.
+gf_compat_libdir() {
+    local lib
+    lib=$(dpkg -L libsdl1.2-compat 2>/dev/null | grep '/libSDL-1\.2\.so\.0$' | head -n 1)
+    [ -n "$lib" ] && dirname "$lib"
 }
