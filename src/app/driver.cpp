@@ -54,6 +54,7 @@ static int startup_failed(int status) {
 }
 
 int glyphfall_main(int argc, char **argv) {
+    if (info_option(argc, argv)) return 0;  // answered before any file is read
     builtin_defaults();
     if (!rc_find_load()) return 1;
     settings_load();
