@@ -9,6 +9,7 @@
 int keyboard_state[KEY_COUNT];
 
 static KeyHandler k_hnd;
+static int focus_lost;
 
 // Where the keyboard focus is. A modifier key that is already held when the window gets the focus
 // back was pressed for another window, not for the game: classic SDL only takes it into the
@@ -77,6 +78,7 @@ static int held_from_elsewhere(const SDL_Event &e, int key) {
 int input_init(KeyHandler handler) {
     k_hnd = handler;
     focus = FOCUS_HERE;
+    focus_lost = 0;
     for (int &s : keyboard_state) s = 0;
     return 1;
 }
@@ -107,6 +109,9 @@ static int next_event(int want_releases, int *key, int *mod, int *pressed) {
             continue;
         case SDL_ACTIVEEVENT:
             note_focus(e.active);
+#ifndef GF_HANDHELD  // the handheld's one screen never loses the focus to another program
+            if ((e.active.state & SDL_APPINPUTFOCUS) && !e.active.gain) focus_lost = 1;
+#endif
             continue;
         default:
             continue;
@@ -141,6 +146,12 @@ int key_get_press_char(int *character) {
 int key_get_press(void) {
     int c;
     return key_get_press_char(&c);
+}
+
+int input_take_focus_loss(void) {
+    const int lost = focus_lost;
+    focus_lost = 0;
+    return lost;
 }
 
 // The names the game uses must be the numbers the platform reports.
