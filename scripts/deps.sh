@@ -2,7 +2,10 @@
 # Sourced by ./play and ./check.
 gf_packages_build=(cmake g++ make pkg-config libsdl1.2-dev)
 gf_packages_test=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool x11-utils imagemagick sox
-    libsdl1.2-compat)
+    dpkg-dev file libsdl1.2-compat)
+# Building the Debian package (icons, library dependencies), and checking it.
+gf_packages_package=(imagemagick dpkg-dev file)
+gf_packages_package_check=(lintian desktop-file-utils appstream)
 
 # True when package $1 is installed for this machine's own architecture (or for all architectures).
 # The same name may be installed for other architectures too, on machines that cross-build: those
