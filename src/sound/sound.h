@@ -19,6 +19,7 @@ int sound_init(void);
 void sound_done(void);
 void sound_file_load(Sample *e, const char *name);
 void sound_fx(int n);
+extern int sound_muted;  // effects are not started while set (a replay watched at high speed)
 void my_audio_callback(void *userdata, Uint8 *stream, int len);
 
 // Puts 16-bit little-endian sample data (a malloc'd buffer of len bytes, taken over) into e,
