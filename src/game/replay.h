@@ -118,6 +118,7 @@ int replay_wait(void);            // playback: paces the turns; returns the turn
 void replay_turn_end(void);
 int replay_game_end(void);        // recording: writes the file and prunes; 1 after a playback
 int replay_playing(void);
+uint32_t replay_turns_played(void);  // turns of the last playback that ran
 
 // Playback and verification.
 int replay_play_file(const char *path);  // on screen; returns when the viewer leaves

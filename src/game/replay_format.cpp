@@ -286,7 +286,7 @@ static int check_body(const Replay &r, std::string *why) {
         const int got = replay_cursor_next(&c, &t);
         if (got == 0) break;
         if (got < 0 || c.turn > replay_turns_max) {
-            *why = "corrupted (bad turn data at turn " + std::to_string(c.turn) + ")";
+            *why = "corrupted (bad turn data at turn " + std::to_string(c.turn + (got < 0)) + ")";
             return 0;
         }
         steps += t.bg_steps;

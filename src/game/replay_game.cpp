@@ -30,8 +30,9 @@ static uint32_t steps_mark;  // bg_steps when the turn machines last ran
 static int early;            // actions noted now come before this turn's turn machines
 static int last_setn, last_background;
 
-// Checks of each player's state, taken whenever a new piece enters or the well tops out.
-static int last_state[2], last_dead[2];
+// Checks of each player's state, taken on every turn that changed the well, the score or the next
+// piece: the falling piece moves every turn and is left out of that test, not of the check.
+static uint32_t last_settled[2];
 
 // Playback.
 static Replay play;
@@ -46,6 +47,7 @@ static struct {
 } saved;
 
 int replay_playing(void) { return mode == mode_play; }
+uint32_t replay_turns_played(void) { return played; }
 
 static uint32_t float_bits(float f) {
     uint32_t u;
@@ -58,37 +60,42 @@ static float bits_float(uint32_t u) {
     return f;
 }
 
+static void fnv_mix(uint32_t *h, uint32_t v) {
+    for (int k = 0; k < 4; k++) {
+        *h ^= (v >> (8 * k)) & 0xFF;
+        *h *= 16777619u;
+    }
+}
+
+// The well, the score and what comes next: what the rules have settled.
+static uint32_t settled_hash(const Player &p) {
+    uint32_t h = 2166136261u;
+    const int cells = board_x_size * (board_y_size + 3);
+    for (int i = 0; i < cells; i++) fnv_mix(&h, p.board[i]);
+    fnv_mix(&h, static_cast<uint32_t>(p.score));
+    for (int k = 0; k < 3; k++) fnv_mix(&h, p.next[k]);
+    fnv_mix(&h, static_cast<uint32_t>(p.rises));
+    fnv_mix(&h, static_cast<uint32_t>(p.dead));
+    fnv_mix(&h, static_cast<uint32_t>(level));
+    fnv_mix(&h, static_cast<uint32_t>(blocksleft));
+    return h;
+}
+
 uint16_t replay_state_hash(int n) {
     const Player &p = player[n];
-    uint32_t h = 2166136261u;
-    auto mix = [&h](uint32_t v) {
-        for (int k = 0; k < 4; k++) {
-            h ^= (v >> (8 * k)) & 0xFF;
-            h *= 16777619u;
-        }
-    };
-    const int cells = board_x_size * (board_y_size + 3);
-    for (int i = 0; i < cells; i++) mix(p.board[i]);
-    mix(static_cast<uint32_t>(p.score));
-    mix(static_cast<uint32_t>(p.piece_x));
-    mix(static_cast<uint32_t>(p.piece_y));
-    for (int k = 0; k < 3; k++) mix(p.blocks[k] | p.next[k] << 8);
-    mix(static_cast<uint32_t>(p.rises));
-    mix(static_cast<uint32_t>(p.dead));
-    mix(static_cast<uint32_t>(level));
-    mix(static_cast<uint32_t>(blocksleft));
+    uint32_t h = settled_hash(p);
+    fnv_mix(&h, static_cast<uint32_t>(p.piece_x));
+    fnv_mix(&h, static_cast<uint32_t>(p.piece_y));
+    for (int k = 0; k < 3; k++) fnv_mix(&h, p.blocks[k]);
     return static_cast<uint16_t>(h ^ (h >> 16));
 }
 
 // The checks this turn calls for, in player order.
 static void take_checks(std::vector<ReplayEvent> *out) {
     for (int n = 0; n < players; n++) {
-        const Player &p = player[n];
-        const bool entered = p.state == st_falling && last_state[n] != st_falling;
-        const bool topped = p.dead && !last_dead[n];
-        last_state[n] = p.state;
-        last_dead[n] = p.dead;
-        if (!entered && !topped) continue;
+        const uint32_t settled = settled_hash(player[n]);
+        if (settled == last_settled[n]) continue;
+        last_settled[n] = settled;
         ReplayEvent e = {};
         e.kind = rev_check;
         e.player = static_cast<uint8_t>(n);
@@ -122,7 +129,17 @@ static void header_fill(uint32_t seed) {
     }
 }
 
+// A loaded machine on demand: GF_TEST_SKIP_EVERY=N makes every Nth turn run late.
+static void skip_hook_from_environment(void) {
+    const char *s = getenv("GF_TEST_SKIP_EVERY");
+    if (!s) return;
+    char *end;
+    const long n = strtol(s, &end, 10);
+    if (end != s && !*end && n >= 0 && n <= 1000) replay_test_skip_every = static_cast<int>(n);
+}
+
 static void record_begin(void) {
+    skip_hook_from_environment();
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     const uint32_t seed = static_cast<uint32_t>(tv.tv_sec ^ tv.tv_usec);
@@ -159,10 +176,7 @@ static void play_begin(void) {
 }
 
 void replay_game_begin(void) {
-    for (int n = 0; n < 2; n++) {
-        last_state[n] = st_falling;
-        last_dead[n] = 0;
-    }
+    last_settled[0] = last_settled[1] = 0;  // the first turn is always checked
     if (mode == mode_play)
         play_begin();
     else
@@ -314,8 +328,8 @@ static int clock_wait(void) {
 int replay_wait(void) {
     if (verifying) return 2;  // never drawn, never waiting
     viewer_keys();
-    while (viewer_paused && !viewer_left && !quit) {
-        nap();
+    while (viewer_paused && !viewer_left && !quit) {  // the clock goes on meanwhile
+        if (!is_next_turn()) nap();
         viewer_keys();
     }
     const bool last_next = played + 2 == play.result.turns;  // the final turn is always drawn
