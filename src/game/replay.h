@@ -93,9 +93,9 @@ int replay_cursor_next(ReplayCursor *c, ReplayTurn *t);
 // Files. replay_load prints nothing; replay_load_report prints one line naming the file on failure.
 int replay_load(const char *path, Replay *out, std::string *why);
 int replay_load_report(const char *path, Replay *out);
-int replay_save(const char *path, const std::vector<uint8_t> &data);
+int replay_save(const char *path, const std::vector<uint8_t> &data);  // atomic; one line on failure
 std::string replay_dir(void);  // ~/.glyphfall/replays
-std::string replay_new_path(const std::string &dir, int64_t date);  // creates the directory; "" on failure
+std::string replay_new_path(const std::string &dir, int64_t date);  // "" when every name is taken
 // Deletes what is neither among the last replay_keep_recent games nor among the
 // replay_keep_best best one-player games.
 void replay_prune(const std::string &dir);

@@ -1,7 +1,5 @@
 // Replay files on disk: the replays directory, loading, atomic saving and pruning.
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +11,7 @@
 #include "game/game.h"
 #include "game/replay.h"
 #include "util/global.h"
+#include "util/savefile.h"
 
 std::string replay_dir(void) {
     const char *home = getenv("HOME");
@@ -76,30 +75,8 @@ int replay_fits_here(const char *path, const ReplayHeader &h) {
     return 1;
 }
 
-static int mkdir_one(const std::string &path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
-
-static int write_all(int fd, const uint8_t *p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return 0;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return 1;
-}
-
-// Through a temporary file in the same directory, fsync and rename, so a failed write leaves no half file.
 int replay_save(const char *path, const std::vector<uint8_t> &data) {
-    const std::string tmp = std::string(path) + ".tmp";
-    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int ok = fd >= 0 && write_all(fd, data.data(), data.size()) && fsync(fd) == 0;
-    const int err = errno;
-    if (fd >= 0 && close(fd) != 0) ok = 0;
-    if (ok && rename(tmp.c_str(), path) == 0) return 1;
-    fprintf(stderr, "glyphfall: cannot save replay '%s': %s\n", path, strerror(ok ? errno : err));
-    unlink(tmp.c_str());
-    return 0;
+    return save_file_atomic(path, data.data(), data.size());
 }
 
 static bool is_replay_name(const char *name) {
@@ -142,10 +119,6 @@ void replay_prune(const std::string &dir) {
 
 // A new name from the local date and time; a second game in the same second gets a suffix.
 std::string replay_new_path(const std::string &dir, int64_t date) {
-    if (!mkdir_one(dir.substr(0, dir.rfind('/'))) || !mkdir_one(dir)) {
-        fprintf(stderr, "glyphfall: cannot create the replay directory '%s': %s\n", dir.c_str(), strerror(errno));
-        return "";
-    }
     const time_t t = static_cast<time_t>(date);
     struct tm tm;
     localtime_r(&t, &tm);

@@ -309,7 +309,8 @@ static int check_body(const Replay &r, std::string *why) {
 
 int replay_decode(const uint8_t *data, size_t size, Replay *out, std::string *why) {
     if (size < 4 || memcmp(data, magic, 4) != 0) {
-        *why = (size < 4 && memcmp(data, magic, size) == 0) ? "truncated" : "not a replay file";
+        const bool cut_magic = size < 4 && (size == 0 || memcmp(data, magic, size) == 0);
+        *why = cut_magic ? "truncated" : "not a replay file";
         return 0;
     }
     if (size > replay_file_max) {

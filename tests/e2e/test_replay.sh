@@ -33,11 +33,21 @@ gf_key p
 gf_wait_still paused 10 "" 0.3
 gf_key p
 gf_keydown Shift_R
-# The well fills up in the spawn column: when the game is over the picture stays still.
-gf_wait_still final 90 "" 1.5
+# The well fills up in the spawn column: when the game is over the picture stays still. A starved
+# game can look still for a moment too, so the picture must also hold a while after that.
+settled=""
+for _ in 1 2 3 4 5; do
+    gf_wait_still final 120 "" 1.5
+    sleep 1
+    gf_shot final-again
+    if [ "$(gf_diff "$(gf_shotfile final)" "$(gf_shotfile final-again)")" = 0 ]; then
+        settled=1
+        break
+    fi
+done
 gf_keyup Shift_R
-gf_shot final-again
-gf_expect_same "$(gf_shotfile final)" "$(gf_shotfile final-again)" "the finished game stands still"
+[ -n "$settled" ] || gf_fail "the finished game never stood still"
+gf_log "ok: the finished game stands still"
 
 gf_key Escape
 gf_wait_shot menu 20 unlike "$(gf_shotfile final)"
