@@ -33,21 +33,23 @@ gf_key p
 gf_wait_still paused 10 "" 0.3
 gf_key p
 gf_keydown Shift_R
-# The well fills up in the spawn column: when the game is over the picture stays still. A starved
-# game can look still for a moment too, so the picture must also hold a while after that.
-settled=""
-for _ in 1 2 3 4 5; do
+# The well fills up in the spawn column. A still picture alone does not prove the game is over (a
+# starved game skips its drawing), but P pauses a running game and does nothing after a top-out.
+over=""
+for _ in 1 2 3 4 5 6; do
     gf_wait_still final 120 "" 1.5
-    sleep 1
+    gf_key p
+    sleep 2  # a running game shows PAUSED by then; waiting for something that must not happen
     gf_shot final-again
     if [ "$(gf_diff "$(gf_shotfile final)" "$(gf_shotfile final-again)")" = 0 ]; then
-        settled=1
+        over=1
         break
     fi
+    gf_key p  # it was running: on with the game
 done
 gf_keyup Shift_R
-[ -n "$settled" ] || gf_fail "the finished game never stood still"
-gf_log "ok: the finished game stands still"
+[ -n "$over" ] || gf_fail "the game never ended"
+gf_log "ok: the finished game stands still and P does nothing"
 
 gf_key Escape
 gf_wait_shot menu 20 unlike "$(gf_shotfile final)"
