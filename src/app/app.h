@@ -54,6 +54,7 @@ extern int replay_arg_verify;
 int replay_arg_check(void);           // the file is readable and fits this data set
 int replay_arg_verify_run(void);      // +verify: no window, no sound; the exit status
 int replay_arg_play(void);            // +replay: on screen; the exit status
+int info_option(int argc, char **argv);  // --help or --version printed: 1, and the program ends
 void make_screenshot(void);
 
 int glyphfall_main(int argc, char **argv);  // the program: start-up, menu, shut-down, hand-over

@@ -75,8 +75,17 @@ void game_redraw(void) {
     virt_cpy();
 }
 
+// A player who switches to another window finds the game paused, as if P had been pressed.
+static void focus_lost_pause(void) {
+    if (!pause_on_focus_loss || paused || gameover) return;
+    replay_note_key(KEY_P);  // recorded as the P key it stands for
+    paused = 1;
+    game_redraw();
+}
+
 int game(void) {
     endgame = gameover = pausemenu = 0;
+    input_take_focus_loss();  // a focus change before the game started pauses nothing
     replay_game_begin();
     if (!game_init()) return 0;
     game_redraw();
@@ -103,8 +112,10 @@ int game(void) {
         replay_after_update();
         pieces_anim_update();
         int key, pressed;
-        if (!replay_events())
+        if (!replay_events()) {
             while (key_get(&key, &pressed)) key_handler(key, pressed);
+            if (input_take_focus_loss()) focus_lost_pause();
+        }
         if (lnumframes > 0) lnumframes -= 1;
         if (bgnumframes > 0) bgnumframes -= 1;
         if (replay_playing())
