@@ -27,7 +27,7 @@ struct Rerun {
         dir = base + "/gf320";
         dump = base + "/dump";
         auto t0 = std::chrono::steady_clock::now();
-        run("'" + generator + "' '" + dir + "' --dump '" + dump + "'", &status);
+        run(generator_cmd + " '" + dir + "' --dump '" + dump + "'", &status);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
 };
@@ -74,9 +74,9 @@ TEST(DatasetGenerator, RerunGivesIdenticalBytesQuicklyAndSmall) {
 
 TEST(DatasetGenerator, RejectsBadArguments) {
     int status = 0;
-    run("'" + generator + "' 2>/dev/null", &status);
+    run(generator_cmd + " 2>/dev/null", &status);
     EXPECT_NE(status, 0);
-    run("'" + generator + "' /nonexistent-dir/x/y 2>/dev/null", &status);
+    run(generator_cmd + " /nonexistent-dir/x/y 2>/dev/null", &status);
     EXPECT_NE(status, 0);
 }
 
