@@ -2,6 +2,8 @@
 # Sourced by ./play and ./check.
 gf_packages_build=(cmake g++ make pkg-config libsdl1.2-dev googletest libgtest-dev libbenchmark-dev)
 gf_packages_test=(valgrind xvfb xauth xdotool x11-utils imagemagick sox)
+# Only for the handheld's 32-bit ARM: the cross compiler and the emulator (the sysroot is downloaded apart).
+gf_packages_arm=(g++-arm-linux-gnueabi qemu-user)
 
 gf_ensure_packages() {
     local missing=()
