@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 #include "game/game.h"
 #include "gfx/gfxout.h"
@@ -9,6 +10,7 @@
 #include "menus/menus.h"
 #include "sound/sound.h"
 #include "util/global.h"
+#include "util/prefs.h"
 #include "util/timer.h"
 
 namespace {
@@ -57,6 +59,13 @@ void settings_load(void) {
     default_settings();
 }
 
+// The second settings file lives beside the player's configuration.
+std::string prefs_file_beside(const char *config) {
+    const char *slash = strrchr(config, '/');
+    const std::string dir = slash ? std::string(config, static_cast<size_t>(slash - config) + 1) : "";
+    return dir + "glyphfall.settings";
+}
+
 // The devices opened so far are closed again when start-up gives up half way.
 int startup_failed(int status) {
     sound_done();
@@ -69,6 +78,7 @@ int glyphfall_main(int argc, char **argv) {
     builtin_defaults();
     if (!rc_find_load()) return 1;
     settings_load();
+    prefs_load(usr_config_file ? prefs_file_beside(usr_config_file).c_str() : nullptr);
     if (!process_args(argc, argv)) return -1;
     if (!dataconfig_read()) return -1;
     if (setn < 0 || setn >= no_of_sets) {
@@ -91,6 +101,7 @@ int glyphfall_main(int argc, char **argv) {
     if (!usr_config_file || !config_save(usr_config_file))
         fprintf(stderr, "glyphfall error: cannot write user config file '%s'\n",
                 usr_config_file ? usr_config_file : "");
+    prefs_save();
 
     // Hand the handheld back to its own menu; on a desktop there is none and the program just ends.
     fflush(nullptr);
