@@ -1,16 +1,31 @@
 # Installs the Debian packages the game, its tests and its tools need, when any is missing.
 # Sourced by ./play and ./check.
-gf_packages_build=(cmake g++ make pkg-config libsdl1.2-dev googletest libgtest-dev libbenchmark-dev)
-gf_packages_test=(valgrind xvfb xauth xdotool x11-utils imagemagick sox)
+gf_packages_build=(cmake g++ make pkg-config libsdl1.2-dev)
+gf_packages_test=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool x11-utils imagemagick sox)
 # Only for the handheld's 32-bit ARM: the cross compiler and the emulator (the sysroot is downloaded apart).
 gf_packages_arm=(g++-arm-linux-gnueabi qemu-user)
+
+# True when package $1 is installed for this machine's own architecture (or for all architectures).
+# The same name may be installed for other architectures too, on machines that cross-build: those
+# copies do not count, and the plain `dpkg -s NAME` is ambiguous there.
+gf_package_present() {
+    local native line
+    native=$(dpkg --print-architecture)
+    while read -r line; do
+        case "$line" in
+        "$native ii" | "all ii") return 0 ;;
+        esac
+    done < <(dpkg-query -W -f='${Architecture} ${db:Status-Abbrev}\n' "$1" 2>/dev/null)
+    return 1
+}
 
 gf_ensure_packages() {
     local missing=()
     local p
     for p in "$@"; do
-        dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+        gf_package_present "$p" || missing+=("$p")
     done
+    # Everything present: no apt-get at all, so that a machine without network starts at once.
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
     local sudo=""

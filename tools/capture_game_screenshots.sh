@@ -13,12 +13,12 @@ gf_init
 gf_start_xvfb
 mkdir -p "$out"
 
-box_x=$(gf_cfg_value 3)
-box_y=$(gf_cfg_value 4)
-left=$(gf_cfg_value 7)
-top=$(gf_cfg_value 10)
+box_x=$(gf_cfg box_x_size)
+box_y=$(gf_cfg box_y_size)
+left=$(gf_cfg board_left 2)
+top=$(gf_cfg board_top 2)
 well="$((5 * box_x))x$((13 * box_y))+$left+$top"
-score="64x12+$(gf_cfg_value 25)+$(gf_cfg_value 26)"
+score="64x12+$(gf_cfg statx 1)+$(gf_cfg staty 1)"
 
 save() {  # save SHOT NAME: the screenshot as docs/screenshots/NAME.png, without dates
     convert "$(gf_shotfile "$1")" -strip -define png:exclude-chunks=date,time "$out/$2.png"

@@ -15,8 +15,8 @@ mkdir -p "$out"
 gf_init
 gf_start_xvfb
 scr="$GF_E2E_TMP/home/glyphfall-scr.pcx"
-screen="320x$(gf_cfg_value 36)+0+0"   # above the animated difficulty indicator
-well="$((5 * $(gf_cfg_value 3)))x$((13 * $(gf_cfg_value 4)))+$(gf_cfg_value 7)+$(gf_cfg_value 10)"
+screen="$(gf_cfg scr_x_size)x$(gf_cfg diffy)+0+0"   # above the animated difficulty indicator
+well="$((5 * $(gf_cfg box_x_size)))x$((13 * $(gf_cfg box_y_size)))+$(gf_cfg board_left 2)+$(gf_cfg board_top 2)"
 
 # The game's own screenshot of what is on screen now, as docs/screenshots/menu-$1.png.
 capture() {

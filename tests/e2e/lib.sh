@@ -30,10 +30,11 @@ gf_cleanup() {
     fi
 }
 
-# Prints "SKIP: reason" and ends the test as passed (ctest has no skip status for plain scripts).
+# Prints "SKIP: reason" and ends the test with the status that CTest reports as skipped.
+GF_SKIP_STATUS=77
 gf_skip() {
     echo "SKIP: $*"
-    exit 0
+    exit "$GF_SKIP_STATUS"
 }
 
 gf_need_tools() {
@@ -164,10 +165,7 @@ gf_shot() {
     timeout 20 import -window "$GF_WINDOW" "png:$(gf_shotfile "$1")" || gf_fail "screenshot $1 failed"
 }
 
-# Number of pixels that differ between two pictures (optionally within a WxH+X+Y crop).
-gf_diff() { gf_count_diff 0 "$@"; }
-
-# Pixels of two pictures (optionally within the crop $4) that differ by more than $1 percent.
+# Pixels of two pictures (optionally within the WxH+X+Y crop $4) that differ by more than $1 percent.
 gf_count_diff() {
     local fuzz="$1" a="$2" b="$3" crop="${4:-}" n
     if [ -n "$crop" ]; then
@@ -181,17 +179,28 @@ gf_count_diff() {
     echo "${n%% *}"
 }
 
-gf_expect_differ() {
-    local n
-    n=$(gf_diff "$1" "$2" "${4:-}")
-    [ "${n%.*}" -gt 0 ] 2>/dev/null || gf_fail "$3: the pictures should differ (diff $n)"
-    gf_log "ok: $3 ($n pixels differ)"
-}
+# The fuzz, in percent, that covers the rounding of the game's 16-bit pixels (RGB565 drops up to 7 of
+# 255): an 8-bit picture file against the game's display of it.
+GF_NEAR=3
+
+# Number of pixels that differ between two pictures (optionally within a WxH+X+Y crop): exactly, or
+# by more than the 16-bit rounding.
+gf_diff() { gf_count_diff 0 "$1" "$2" "${3:-}"; }
+gf_diff_near() { gf_count_diff "$GF_NEAR" "$1" "$2" "${3:-}"; }
+
+# Expects pictures $1 and $2 to be the same, or to differ, within the crop $4 (the whole picture when
+# empty); $3 says what that shows. A fuzz $5 (percent, e.g. $GF_NEAR) allows small differences.
 gf_expect_same() {
     local n
-    n=$(gf_diff "$1" "$2" "${4:-}")
+    n=$(gf_count_diff "${5:-0}" "$1" "$2" "${4:-}")
     [ "$n" = "0" ] || gf_fail "$3: the pictures should be the same (diff $n)"
     gf_log "ok: $3"
+}
+gf_expect_differ() {
+    local n
+    n=$(gf_count_diff "${5:-0}" "$1" "$2" "${4:-}")
+    [ "${n%.*}" -gt 0 ] 2>/dev/null || gf_fail "$3: the pictures should differ (diff $n)"
+    gf_log "ok: $3 ($n pixels differ)"
 }
 
 # Colour of one pixel as ImageMagick names it, e.g. srgb(0,0,0).
@@ -210,8 +219,28 @@ gf_wait_exit() {
     GF_GAME_PID=""
 }
 
-# The value at position $1 (counted from 1) of the data set description.
-gf_cfg_value() { tr -s ' \t\n' '\n' <"$GF_DATA_DIR/gf320/dataset.cfg" | grep -v '^$' | sed -n "${1}p"; }
+# The values of the data set description, in the order the file holds them.
+GF_CFG_NAMES=(scr_x_size scr_y_size box_x_size box_y_size
+    'board_left[0]' 'board_left[1]' 'board_left[2]' 'board_top[0]' 'board_top[1]' 'board_top[2]'
+    'nx_t_x0[0]' 'nx_t_y0[0]' 'nx_t_x0[1]' 'nx_t_y0[1]' 'nx_t_x0[2]' 'nx_t_y0[2]'
+    'nx_x0[0]' 'nx_y0[0]' 'nx_x0[1]' 'nx_y0[1]' 'nx_x0[2]' 'nx_y0[2]'
+    'statx[0]' 'staty[0]' 'statx[1]' 'staty[1]' 'statx[2]' 'staty[2]'
+    'statx[3]' 'staty[3]' 'statx[4]' 'staty[4]' 'statx[5]' 'staty[5]'
+    diffx diffy ts_x0 ts_x1 no_of_sets gravity maxdefspd no_of_particle_frames)
+
+# A value of the data set description by its name, with the slot or index as a second argument for
+# the tables: gf_cfg box_x_size, gf_cfg board_left 2.
+gf_cfg() {
+    local want="$1" i
+    [ $# -gt 1 ] && want="$1[$2]"
+    for i in "${!GF_CFG_NAMES[@]}"; do
+        if [ "${GF_CFG_NAMES[$i]}" = "$want" ]; then
+            tr -s ' \t\n' '\n' <"$GF_DATA_DIR/gf320/dataset.cfg" | grep -v '^$' | sed -n "$((i + 1))p"
+            return 0
+        fi
+    done
+    gf_fail "the data set description has no value named $want"
+}
 
 # The text of a user configuration: default difficulty, level, block set and keys, with the animated
 # background ($1) and the intro ($2) on or off.
@@ -238,10 +267,6 @@ gf_quit_game() {
     [ "$GF_GAME_STATUS" = "0" ] || gf_fail "the game ended with status $GF_GAME_STATUS, not 0"
 }
 
-# Number of pixels of a WxH+X+Y area that differ between two pictures by more than the rounding of
-# the game's 16-bit pixels (an 8-bit picture file against the game's display of it).
-gf_diff_near() { gf_count_diff 3 "$1" "$2" "$3"; }
-
 # The data set's picture $1 (g1p.pcx, or just g1p) as a PNG, converted by ImageMagick once;
 # prints its path.
 gf_data_png() {
@@ -258,21 +283,6 @@ gf_not_fire() {
         -format '%[fx:int(mean * w * h + 0.5)]' info:
 }
 
-# Pixels that differ by more than the rounding of 16-bit colour (RGB565 drops up to 7 of 255).
-gf_diff_fuzz() { gf_count_diff 3 "$@"; }
-gf_expect_like() {
-    local n
-    n=$(gf_diff_fuzz "$1" "$2" "${4:-}")
-    [ "$n" = "0" ] || gf_fail "$3: the pictures should match (diff $n)"
-    gf_log "ok: $3"
-}
-gf_expect_unlike() {
-    local n
-    n=$(gf_diff_fuzz "$1" "$2" "${4:-}")
-    [ "${n%.*}" -gt 0 ] 2>/dev/null || gf_fail "$3: the pictures should differ (diff $n)"
-    gf_log "ok: $3 ($n pixels differ)"
-}
-
 # Takes shot NAME again and again, up to $2 seconds, until it matches ("like", within the 16-bit
 # rounding) or differs from ("unlike") the picture $4, optionally within the crop $5. Waiting for the
 # picture instead of sleeping keeps the tests independent of the machine's load.
@@ -282,7 +292,7 @@ gf_wait_shot() {
     while :; do
         kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended while waiting for $name"
         gf_shot "$name"
-        n=$(gf_diff_fuzz "$(gf_shotfile "$name")" "$ref" "$crop")
+        n=$(gf_diff_near "$(gf_shotfile "$name")" "$ref" "$crop")
         if [ "$how" = like ] && [ "$n" = "0" ]; then break; fi
         if [ "$how" = unlike ] && [ "${n%.*}" -gt 0 ] 2>/dev/null; then break; fi
         [ $(( ($(date +%s%N) - start) / 100000000 )) -lt "$limit" ] || gf_fail "$name: no picture $how $(basename "$ref") within $2 s (diff $n)"
@@ -349,8 +359,8 @@ gf_begin() {
 # The one-player well from the data set description: block size (box_x, box_y) and the top-left
 # corner of layout slot 2 (left, top).
 gf_well_layout() {
-    box_x=$(gf_cfg_value 3)
-    box_y=$(gf_cfg_value 4)
-    left=$(gf_cfg_value 7)
-    top=$(gf_cfg_value 10)
+    box_x=$(gf_cfg box_x_size)
+    box_y=$(gf_cfg box_y_size)
+    left=$(gf_cfg board_left 2)
+    top=$(gf_cfg board_top 2)
 }

@@ -12,8 +12,8 @@ GF_SYS_CONFIG="0 2 1
 276 275 303 273 274
 97 100 113 119 115
 0 0"
-QC_SCREEN="320x$(gf_cfg_value 36)+0+0"   # the screen above the animated difficulty indicator
-QC_WELL="$((5 * $(gf_cfg_value 3)))x$((13 * $(gf_cfg_value 4)))+$(gf_cfg_value 7)+$(gf_cfg_value 10)"
+QC_SCREEN="$(gf_cfg scr_x_size)x$(gf_cfg diffy)+0+0"   # the screen above the animated difficulty indicator
+QC_WELL="$((5 * $(gf_cfg box_x_size)))x$((13 * $(gf_cfg box_y_size)))+$(gf_cfg board_left 2)+$(gf_cfg board_top 2)"
 QC_SCORES="$GF_E2E_TMP/scores.txt"
 QC_CUR=""
 QC_N=0

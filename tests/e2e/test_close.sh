@@ -21,7 +21,7 @@ gf_log "--- close request on the intro"
 reach_intro
 gf_wmclose
 gf_wait_shot menu-after-intro 6 unlike "$QC_CUR" "$QC_SCREEN"
-gf_expect_like "$(gf_shotfile menu-after-intro)" "$(gf_data_png menu)" "the intro gives way to the menu" "48x40+0+0"
+gf_expect_same "$(gf_shotfile menu-after-intro)" "$(gf_data_png menu)" "the intro gives way to the menu" "48x40+0+0" "$GF_NEAR"
 sleep 0.5
 kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the close request on the intro ended the program"
 gf_shot menu-after-intro-later

@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 [ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
 gf_init
 
-sets=$(gf_cfg_value 39)
+sets=$(gf_cfg no_of_sets)
 [[ "$sets" =~ ^[0-9]+$ ]] && [ "$sets" -ge 1 ] || gf_fail "the data set's number of block sets is '$sets'"
 work="$GF_E2E_TMP/work"
 home="$GF_E2E_TMP/home"

@@ -6,11 +6,11 @@ source "$(dirname "$0")/lib.sh"
 
 gf_begin
 
-box_x=$(gf_cfg_value 3)
-box_y=$(gf_cfg_value 4)
-well="$((5 * box_x))x$((13 * box_y))+$(gf_cfg_value 7)+$(gf_cfg_value 10)"
+box_x=$(gf_cfg box_x_size)
+box_y=$(gf_cfg box_y_size)
+well="$((5 * box_x))x$((13 * box_y))+$(gf_cfg board_left 2)+$(gf_cfg board_top 2)"
 # The one-player score value: its position (statx[1], staty[1]) and room for eight digits.
-score_area="72x16+$(gf_cfg_value 25)+$(gf_cfg_value 26)"
+score_area="72x16+$(gf_cfg statx 1)+$(gf_cfg staty 1)"
 lines="320x96+0+64"     # the menu lines, away from the animated difficulty indicator
 corner="48x40+0+0"      # a corner of the menu picture that no text covers
 table="320x180+0+0"     # the high-score table without the difficulty indicator below it
@@ -34,12 +34,12 @@ gf_log "ok: welcome and defaults messages"
 
 gf_key space
 gf_wait_shot menu 5 unlike "$logo"
-gf_expect_like "$(gf_shotfile menu)" "$menu_png" "a key leads from the intro to a menu screen" "$corner"
-gf_expect_unlike "$(gf_shotfile menu)" "$menu_png" "the menu has its lines" "$lines"
+gf_expect_same "$(gf_shotfile menu)" "$menu_png" "a key leads from the intro to a menu screen" "$corner" "$GF_NEAR"
+gf_expect_differ "$(gf_shotfile menu)" "$menu_png" "the menu has its lines" "$lines" "$GF_NEAR"
 
 gf_key Return
 gf_wait_shot game 5 unlike "$(gf_shotfile menu)" "$lines"
-gf_expect_unlike "$(gf_shotfile game)" "$menu_png" "Return on 1P Game starts a game" "$corner"
+gf_expect_differ "$(gf_shotfile game)" "$menu_png" "Return on 1P Game starts a game" "$corner" "$GF_NEAR"
 cp "$(gf_shotfile game)" "$(gf_shotfile game-start)"
 
 # The background off through the pause menu, so that the finished game is a still picture.
@@ -64,7 +64,7 @@ gf_log "the game scored: $([ $scored = 1 ] && echo points || echo nothing)"
 # Escape leaves the finished game; a zero score still beats nobody, so the name entry comes.
 gf_key Escape
 gf_wait_shot entry 5 unlike "$(gf_shotfile over)" "$well"
-gf_expect_like "$(gf_shotfile entry)" "$menu_png" "Escape leaves the finished game for a menu screen" "$corner"
+gf_expect_same "$(gf_shotfile entry)" "$menu_png" "Escape leaves the finished game for a menu screen" "$corner" "$GF_NEAR"
 [ "$(head -n 1 "$scores")" = "Ann" ] || gf_fail "the table was saved before the name was confirmed"
 
 gf_key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace

@@ -46,7 +46,7 @@ sleep 0.3
 gf_shot intro-alt-held
 gf_expect_same "$(gf_shotfile intro-alt)" "$(gf_shotfile intro-alt-held)" "holding Alt does not end the intro"
 qc_go menu-after-intro x
-gf_expect_like "$(gf_shotfile menu-after-intro)" "$(gf_data_png menu)" "the intro gives way to the menu" "48x40+0+0"
+gf_expect_same "$(gf_shotfile menu-after-intro)" "$(gf_data_png menu)" "the intro gives way to the menu" "48x40+0+0" "$GF_NEAR"
 sleep 0.5
 kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "left Alt + X on the intro ended the program"
 gf_shot menu-after-intro-later

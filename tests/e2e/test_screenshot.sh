@@ -9,7 +9,7 @@ gf_begin
 gf_well_layout
 bottom_centre="${box_x}x${box_y}+$((left + 2 * box_x))+$((top + 12 * box_y))"
 lines="320x96+0+64"
-above_indicator="320x$(gf_cfg_value 36)+0+0"   # everything above the animated difficulty indicator
+above_indicator="$(gf_cfg scr_x_size)x$(gf_cfg diffy)+0+0"   # everything above the animated difficulty indicator
 status="96x110+0+24"                         # the one-player score, level and blocks panel
 logo=$(gf_data_png logo)
 shot_file="$GF_E2E_TMP/home/glyphfall-scr.pcx"
@@ -40,7 +40,7 @@ gf_wait_file "$shot_file" 5
 [ "$(pcx_size "$shot_file")" = "320x240" ] || gf_fail "the menu screenshot reads as $(pcx_size "$shot_file")"
 convert "pcx:$shot_file" "png:$GF_E2E_TMP/menu-scr.png"
 cp "$shot_file" "$GF_E2E_TMP/menu-scr.pcx"
-gf_expect_like "$GF_E2E_TMP/menu-scr.png" "$(gf_shotfile menu)" "the menu screenshot shows the menu" "$above_indicator"
+gf_expect_same "$GF_E2E_TMP/menu-scr.png" "$(gf_shotfile menu)" "the menu screenshot shows the menu" "$above_indicator" "$GF_NEAR"
 gf_log "ok: Print in the menu writes a 320x240 PCX"
 
 # Print goes no further: the menu still acts on keys.
@@ -60,8 +60,8 @@ gf_wait_file "$shot_file" 5
 gf_shot game-after-print
 [ "$(pcx_size "$shot_file")" = "320x240" ] || gf_fail "the game screenshot reads as $(pcx_size "$shot_file")"
 convert "pcx:$shot_file" "png:$GF_E2E_TMP/game-scr.png"
-gf_expect_like "$GF_E2E_TMP/game-scr.png" "$(gf_shotfile game-after-print)" "the game screenshot shows the game's panel" "$status"
-gf_expect_unlike "$GF_E2E_TMP/game-scr.png" "$GF_E2E_TMP/menu-scr.png" "the game screenshot is not the menu's" "$lines"
+gf_expect_same "$GF_E2E_TMP/game-scr.png" "$(gf_shotfile game-after-print)" "the game screenshot shows the game's panel" "$status" "$GF_NEAR"
+gf_expect_differ "$GF_E2E_TMP/game-scr.png" "$GF_E2E_TMP/menu-scr.png" "the game screenshot is not the menu's" "$lines" "$GF_NEAR"
 gf_log "ok: Print in a game replaces the screenshot"
 
 # The game goes on: the piece still falls, and lands in the centre column.

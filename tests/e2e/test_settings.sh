@@ -6,13 +6,13 @@ source "$(dirname "$0")/lib.sh"
 
 gf_begin
 
-box_x=$(gf_cfg_value 3)
-box_y=$(gf_cfg_value 4)
-diffx=$(gf_cfg_value 35)
-diffy=$(gf_cfg_value 36)
+box_x=$(gf_cfg box_x_size)
+box_y=$(gf_cfg box_y_size)
+diffx=$(gf_cfg diffx)
+diffy=$(gf_cfg diffy)
 # Bottom cell of column $2 of the board in layout slot $1 (0, 1: two players; 2: one player).
 cell() {
-    echo "${box_x}x${box_y}+$(( $(gf_cfg_value $((5 + $1))) + $2 * box_x ))+$(( $(gf_cfg_value $((8 + $1))) + 12 * box_y ))"
+    echo "${box_x}x${box_y}+$(( $(gf_cfg board_left "$1") + $2 * box_x ))+$(( $(gf_cfg board_top "$1") + 12 * box_y ))"
 }
 # The outer half-boxes of a row of five: filled with five colours, bare menu picture with four.
 edge_l="$((box_x / 2))x${box_y}+$((diffx - 5 * box_x / 2))+$diffy"
@@ -29,14 +29,14 @@ gf_wait_shot intro 8 like "$logo"
 gf_key space
 gf_wait_shot menu 5 unlike "$logo"
 for e in "$edge_l" "$edge_r"; do
-    gf_expect_unlike "$(gf_shotfile menu)" "$menu_png" "five boxes at Medium" "$e"
+    gf_expect_differ "$(gf_shotfile menu)" "$menu_png" "five boxes at Medium" "$e" "$GF_NEAR"
 done
 
 gf_key Down Down Return
 gf_wait_shot options 5 unlike "$(gf_shotfile menu)" "$lines"
 gf_key Left
 gf_wait_shot options-easy 5 like "$menu_png" "$edge_l"
-gf_expect_like "$(gf_shotfile options-easy)" "$menu_png" "Easy leaves four boxes" "$edge_r"
+gf_expect_same "$(gf_shotfile options-easy)" "$menu_png" "Easy leaves four boxes" "$edge_r" "$GF_NEAR"
 gf_key Down Right Right Down Right Down Left Down Right Down
 sleep 0.3
 gf_key Return
@@ -45,7 +45,7 @@ gf_key Return
 gf_wait_shot prompt-p1 5 unlike "$(gf_shotfile keys-p1)" "$lines"
 gf_key j
 gf_wait_shot keys-p1-new 5 unlike "$(gf_shotfile prompt-p1)" "$lines"
-gf_expect_unlike "$(gf_shotfile keys-p1)" "$(gf_shotfile keys-p1-new)" "the list shows the new key" "$lines"
+gf_expect_differ "$(gf_shotfile keys-p1)" "$(gf_shotfile keys-p1-new)" "the list shows the new key" "$lines" "$GF_NEAR"
 gf_key Down Down Down Down Down Return
 gf_wait_shot options-back 5 unlike "$(gf_shotfile keys-p1-new)" "$lines"
 gf_key Down Return
@@ -82,7 +82,7 @@ gf_log "ok: the intro shows again when it is switched on"
 gf_key space
 gf_wait_shot menu2 5 unlike "$logo"
 for e in "$edge_l" "$edge_r"; do
-    gf_expect_like "$(gf_shotfile menu2)" "$menu_png" "the menu shows four boxes at Easy" "$e"
+    gf_expect_same "$(gf_shotfile menu2)" "$menu_png" "the menu shows four boxes at Easy" "$e" "$GF_NEAR"
 done
 grep -q "Welcome" "$GF_E2E_TMP/game.out" && gf_fail "the second run welcomed the player again"
 [ -s "$GF_E2E_TMP/game.err" ] && gf_fail "the second run printed errors"

@@ -8,9 +8,9 @@ gf_begin
 
 # Background off, so that the well is a still picture apart from what the game puts in it.
 GF_USER_CONFIG=$(gf_config 0 0)
-box=$(gf_cfg_value 3)
-left=$(gf_cfg_value 7)
-top=$(gf_cfg_value 10)
+box=$(gf_cfg box_x_size)
+left=$(gf_cfg board_left 2)
+top=$(gf_cfg board_top 2)
 # The menu lines, away from the animated difficulty indicator below them.
 lines="320x96+0+64"
 

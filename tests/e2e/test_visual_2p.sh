@@ -6,12 +6,12 @@ source "$(dirname "$0")/lib.sh"
 
 gf_begin
 
-box_x=$(gf_cfg_value 3)
-box_y=$(gf_cfg_value 4)
-left0=$(gf_cfg_value 5)
-left1=$(gf_cfg_value 6)
-top0=$(gf_cfg_value 8)
-top1=$(gf_cfg_value 9)
+box_x=$(gf_cfg box_x_size)
+box_y=$(gf_cfg box_y_size)
+left0=$(gf_cfg board_left 0)
+left1=$(gf_cfg board_left 1)
+top0=$(gf_cfg board_top 0)
+top1=$(gf_cfg board_top 1)
 w=$((5 * box_x))
 h=$((13 * box_y))
 # The lower part of well $1 (0 or 1), columns $2 to $3.
@@ -93,7 +93,7 @@ gf_key Escape               # the pause menu hides the blocks: the wells below i
 sleep 0.5
 gf_shot menu
 panel_h=$(identify -format '%h' "$GF_DATA_DIR/gf320/pmenu.pcx")
-scr_h=$(gf_cfg_value 2)
+scr_h=$(gf_cfg scr_y_size)
 y=$(( (scr_h + panel_h) / 2 + 1 ))
 n=$(wells_diff "$(gf_shotfile menu)" "${w}x$((top0 + h - y))+$left0+$y" "${w}x$((top1 + h - y))+$left1+$y")
 [ "$n" = 0 ] || gf_fail "under the pause menu the wells' lower parts differ ($n pixels)"

@@ -6,8 +6,8 @@ source "$(dirname "$0")/lib.sh"
 
 gf_begin
 
-scr_w=$(gf_cfg_value 1)
-scr_h=$(gf_cfg_value 2)
+scr_w=$(gf_cfg scr_x_size)
+scr_h=$(gf_cfg scr_y_size)
 gf_well_layout
 w=$((5 * box_x))
 h=$((13 * box_y))

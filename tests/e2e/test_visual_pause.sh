@@ -54,7 +54,7 @@ n=$(gf_diff_near "$(gf_shotfile paused)" "$g1p" "$band")
 [ "$n" -gt 30 ] || gf_fail "paused, nothing is written in the middle of the well ($n pixels differ from g1p.pcx)"
 gf_log "ok: paused, the well shows g1p.pcx outside the message band, and text in it ($n pixels)"
 # While paused the next piece is not shown either: its preview is the static picture.
-nx="${box_x}x$((3 * box_y))+$(gf_cfg_value 21)+$(gf_cfg_value 22)"
+nx="${box_x}x$((3 * box_y))+$(gf_cfg nx_x0 2)+$(gf_cfg nx_y0 2)"
 n=$(gf_diff_near "$(gf_shotfile paused)" "$g1p" "$nx")
 [ "$n" = 0 ] || gf_fail "paused, the next-piece preview ($nx) still shows something ($n pixels differ from g1p.pcx)"
 n=$(gf_diff_near "$(gf_shotfile playing)" "$g1p" "$nx")

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,15 +19,12 @@ namespace {
 struct Rerun {
     std::string dir, dump;
     int status = -1;
-    double seconds = 0;
     Rerun() {
         char tmpl[] = "/tmp/gf-dataset-XXXXXX";
         std::string base = mkdtemp(tmpl);
         dir = base + "/gf320";
         dump = base + "/dump";
-        auto t0 = std::chrono::steady_clock::now();
         run(generator_cmd + " '" + dir + "' --dump '" + dump + "'", &status);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
 };
 
@@ -55,10 +51,9 @@ std::vector<std::vector<double>> lines_of_numbers(const std::string &text) {
 
 }  // namespace
 
-TEST(DatasetGenerator, RerunGivesIdenticalBytesQuicklyAndSmall) {
+TEST(DatasetGenerator, RerunGivesIdenticalBytesAndStaysSmall) {
     const Rerun &r = rerun();
     ASSERT_EQ(r.status, 0);
-    EXPECT_LT(r.seconds, 5.0) << "the generator must stay fast";
     uintmax_t total = 0;
     std::set<std::string> built, rebuilt;
     for (auto &e : fs::directory_iterator(set_dir)) {

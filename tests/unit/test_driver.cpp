@@ -5,7 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -79,7 +79,7 @@ protected:
     void write_data(const tinydata::Spec &spec = tinydata::Spec()) { ASSERT_TRUE(tinydata::write(data + "/tiny", spec)); }
 
     // Runs body in a child process in the working directory, with its output captured.
-    Outcome run(const std::function<int()> &body, int timeout_s = 60) {
+    Outcome run(const std::function<int()> &body) {
         const std::string out = root + "/stdout", err = root + "/stderr";
         fflush(nullptr);
         const pid_t pid = fork();
@@ -93,19 +93,11 @@ protected:
             _exit(status & 255);
         }
         Outcome r;
+        // No time limit of its own: a program that never ends is stopped by the test's limit.
         int wstatus = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
-        while (waitpid(pid, &wstatus, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &wstatus, 0);
-                ADD_FAILURE() << "the program did not end within " << timeout_s << " s";
-                wstatus = -1;
-                break;
-            }
-            usleep(10000);
+        while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
         }
-        if (wstatus != -1 && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+        if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
         r.out = slurp(out);
         r.err = slurp(err);
         return r;

@@ -96,15 +96,15 @@ TEST_F(TurnClock, SeedIsSecondsXorMicrosecondsOfTheLastTurn) {
 
 TEST(TurnClockReal, GettimeofdayIsTheDefaultSource) {
     timer_set_source(nullptr);
-    time_init();
+    // Real time moves the clock on, and not before a turn's worth of it has passed (a clock that
+    // never answers runs into the test's time limit).
     struct timeval start, now;
     gettimeofday(&start, nullptr);
-    int answer = 0;
-    do {
-        answer = is_next_turn();
-        gettimeofday(&now, nullptr);
-    } while (!answer && (now.tv_sec - start.tv_sec) * 1000000L + (now.tv_usec - start.tv_usec) < 2000000L);
-    EXPECT_GE(answer, 1);  // real time moves the clock on
+    time_init();
+    while (!is_next_turn()) {
+    }
+    gettimeofday(&now, nullptr);
+    EXPECT_GE((now.tv_sec - start.tv_sec) * 1000000L + (now.tv_usec - start.tv_usec), turn_interval_usec);
 }
 
 }  // namespace

@@ -67,7 +67,9 @@ TEST(Allocation, SucceedsAndZeroFills) {
 }
 
 TEST(AllocationDeathTest, ExhaustionEndsTheProgram) {
-    const size_t huge = SIZE_MAX / 2;
+    // More than any address space can hold: an object may not exceed PTRDIFF_MAX bytes, so even a
+    // 32-bit machine, which could grant half its range, refuses this.
+    const size_t huge = (size_t)PTRDIFF_MAX + 1;
     EXPECT_EXIT(malloc_verify(huge), testing::ExitedWithCode(1), oom_message);
     EXPECT_EXIT(calloc_verify(huge, 4), testing::ExitedWithCode(1), oom_message);
     EXPECT_EXIT(realloc_verify(nullptr, huge), testing::ExitedWithCode(1), oom_message);
