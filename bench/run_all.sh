@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Counts the instructions of every benchmark scene on x86-64 (callgrind) and on the handheld's 32-bit
 # ARM (qemu-arm with the counting plugin of bench/count/), and prints one table in Markdown.
-# Usage: bench/run_all.sh   (installs what is missing; the ARM sysroot is made in build/arm-sysroot)
+# Usage: bench/run_all.sh [--calibrate]   (installs what is missing; the ARM sysroot goes to build/arm-sysroot)
+# --calibrate only checks both counters on a loop of known length.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -27,22 +28,37 @@ x86_per_step() {
     valgrind --tool=callgrind --collect-atstart=no --toggle-collect=gf_measured \
         --callgrind-out-file="$out" "$x86_count" "$1" "$2" >/dev/null 2>"$work/cg.$1.err" ||
         { cat "$work/cg.$1.err" >&2; return 1; }
-    awk -v steps="$2" '/^totals:/ { printf "%d\n", $2 / steps }' "$out"
+    awk -v steps="$2" '/^totals:/ { n = $2 } END { if (n == "") exit 1; printf "%d\n", n / steps }' "$out"
 }
 arm_per_step() {
     local log="$work/qemu.$1"
     qemu-arm -L build/arm-sysroot -plugin "$plugin" -d plugin -D "$log" "$arm_count" "$1" "$2" >/dev/null
-    awk -v steps="$2" '/^insns / { if ($4 != steps) exit 1; printf "%d\n", $2 / steps }' "$log"
+    # Every step must have passed both markers.
+    awk -v steps="$2" '/^insns / && $4 == steps { n = $2 } END { if (n == "") exit 1; printf "%d\n", n / steps }' "$log"
+}
+per_step() {
+    local n
+    n=$("$1_per_step" "$2" "$3") || { echo "bench/run_all.sh: no $1 count for $2" >&2; return 1; }
+    echo "$n"
 }
 
 # The counters must see a loop of 2001 instructions as that, give or take the calls around it.
-for arch in x86 arm; do
-    n=$("${arch}_per_step" calibrate 10)
-    if [ "$n" -lt 2001 ] || [ "$n" -gt 2020 ]; then
-        echo "bench/run_all.sh: the $arch counter sees $n instructions in a loop of 2001" >&2
-        exit 1
-    fi
-done
+calibrate() {
+    local arch n
+    for arch in x86 arm; do
+        n=$(per_step "$arch" calibrate 10)
+        if [ "$n" -lt 2001 ] || [ "$n" -gt 2020 ]; then
+            echo "bench/run_all.sh: the $arch counter sees $n instructions in a loop of 2001" >&2
+            return 1
+        fi
+        echo "$arch counter: $n instructions for a loop of 2001 and the calls around it"
+    done
+}
+if [ "${1:-}" = --calibrate ]; then
+    calibrate
+    exit
+fi
+calibrate >/dev/null
 
 # scene, steps, row label
 scenes=(
@@ -57,8 +73,8 @@ scenes=(
 declare -A x86 arm
 for row in "${scenes[@]}"; do
     read -r scene steps _ <<<"$row"
-    x86[$scene]=$(x86_per_step "$scene" "$steps")
-    arm[$scene]=$(arm_per_step "$scene" "$steps")
+    x86[$scene]=$(per_step x86 "$scene" "$steps")
+    arm[$scene]=$(per_step arm "$scene" "$steps")
 done
 
 # A whole two-player turn: rules, drawing, the dearest background, and the mixer's share of a turn

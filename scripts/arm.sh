@@ -1,7 +1,8 @@
 # The 32-bit ARM build tree build/arm: cross compiler, emulator, sysroot and the configured tree.
 # Sourced (after scripts/deps.sh) by ./check and bench/run_all.sh.
 
-# Builds the given targets (all of them when none is given) for ARM with up to $1 jobs.
+# Builds the given targets (all of them when none is given) for ARM with up to $1 jobs: optimised as
+# the plain tree is, without its debug information, which only slows the cross build.
 gf_arm_build() {
     local jobs=$1
     shift
@@ -12,6 +13,7 @@ gf_arm_build() {
     [ $# -gt 0 ] && targets=(--target "$@")
     gf_ensure_packages "${gf_packages_arm[@]}" &&
         scripts/arm-sysroot.sh build/arm-sysroot &&
-        cmake -S . -B build/arm -DGF_WERROR=ON "${toolchain[@]}" >/dev/null &&
+        cmake -S . -B build/arm -DGF_WERROR=ON "${toolchain[@]}" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null &&
         cmake --build build/arm -j "$jobs" "${targets[@]}"
 }

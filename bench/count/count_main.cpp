@@ -53,13 +53,27 @@ struct Scene {
     void (*done)(void);
 };
 
-static int rules_set_up(void) { return rules_scene(), 1; }
-static int draw_set_up(void) { return board_load_data() ? (board_scene(), 1) : 0; }
-static int mix16_set_up(void) { return mixer_scene(AUDIO_S16LSB), 1; }
-static int mix8_set_up(void) { return mixer_scene(AUDIO_U8), 1; }
+static int rules_set_up(void) {
+    rules_scene();
+    return 1;
+}
+static int draw_set_up(void) {
+    if (!board_load_data()) return 0;
+    board_scene();
+    return 1;
+}
+static int mix16_set_up(void) {
+    mixer_scene(AUDIO_S16LSB);
+    return 1;
+}
+static int mix8_set_up(void) {
+    mixer_scene(AUDIO_U8);
+    return 1;
+}
 template <int effect>
 static int bg_set_up(void) {
-    return bg_scene(effect), 1;
+    bg_scene(effect);
+    return 1;
 }
 
 static const Scene kScenes[] = {
@@ -80,13 +94,19 @@ static void usage(void) {
     fprintf(stderr, "\n");
 }
 
-int main(int argc, char **argv) {
-    if (argc < 2 || argc > 3) return usage(), 2;
-    const Scene *scene = nullptr;
+static const Scene *scene_named(const char *name) {
     for (const Scene &s : kScenes)
-        if (strcmp(argv[1], s.name) == 0) scene = &s;
+        if (strcmp(name, s.name) == 0) return &s;
+    return nullptr;
+}
+
+int main(int argc, char **argv) {
+    const Scene *scene = argc == 2 || argc == 3 ? scene_named(argv[1]) : nullptr;
     const long steps = argc == 3 ? atol(argv[2]) : 100;
-    if (!scene || steps < 1) return usage(), 2;
+    if (!scene || steps < 1) {
+        usage();
+        return 2;
+    }
     if (!scene->set_up()) return 1;
     for (long i = 0; i < steps; i++) {
         gf_measured(scene->step);
