@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include "scenes.h"
 #include "sound/sound.h"
+#include "sound/sound_test.h"
 
 static void mix_blocks(benchmark::State &state, int fmt) {
     mixer_scene(fmt);

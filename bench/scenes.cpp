@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "gfx/gfxout.h"
 #include "sound/sound.h"
+#include "sound/sound_test.h"
 #include "util/global.h"
 
 // ---- Rules
@@ -229,9 +230,9 @@ void mixer_scene(int fmt) {
     const int bytes_per_sample = fmt == AUDIO_S16LSB ? 2 : 1;
     const int len = kMixBlock * bytes_per_sample * kBlocksPerEffect;
     sound_test_mixer(fmt, kMixBlock);
-    std::vector<Uint8> data(len);
+    std::vector<uint8_t> data(len);
     for (int n = 0; n < 3; n++) {
-        for (int i = 0; i < len; i++) data[i] = static_cast<Uint8>(i * (7 + n) + n);
+        for (int i = 0; i < len; i++) data[i] = static_cast<uint8_t>(i * (7 + n) + n);
         sound_test_set_sfx(n, data.data(), len);
     }
     blocks_left = 0;
