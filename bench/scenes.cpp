@@ -147,7 +147,8 @@ void board_scene(void) {
     bgnumframes = 0;
     lnumframes = 0;
     paused = gameover = 0;
-    for (int i = 0; i < board_x_pix_size * board_y_pix_size; i++) bground[i] = static_cast<unsigned char>(i * 13 % 140);
+    for (int i = 0; i < board_x_pix_size * board_y_pix_size; i++)
+        bground[i] = static_cast<unsigned char>(i * 13 % 140);
     for (int n = 0; n < 2; n++) {
         Player &p = player[n];
         p = Player{};

@@ -43,9 +43,9 @@ const int qemu_plugin_version = 1;
 static constexpr uint32_t kBeginMarker = 0xE1811001;  // orr r1, r1, r1
 static constexpr uint32_t kEndMarker = 0xE1822002;    // orr r2, r2, r2
 
-static uint64_t executed;        // every guest instruction, added per translation block as it starts
-static uint64_t section_start;   // executed at the last open marker
-static uint64_t inside;          // instructions inside closed sections
+static uint64_t executed;       // every guest instruction, added per translation block as it starts
+static uint64_t section_start;  // executed at the last open marker
+static uint64_t inside;         // instructions inside closed sections
 static uint64_t sections;
 static bool open_section;
 
@@ -73,15 +73,17 @@ static void on_translate(qemu_plugin_id_t, struct qemu_plugin_tb *tb) {
     for (size_t i = 0; i < n; i++) {
         struct qemu_plugin_insn *insn = qemu_plugin_tb_get_insn(tb, i);
         const uint32_t w = word_of(insn);
-        if (w == kBeginMarker) qemu_plugin_register_vcpu_insn_exec_cb(insn, on_begin, QEMU_PLUGIN_CB_NO_REGS, nullptr);
-        if (w == kEndMarker) qemu_plugin_register_vcpu_insn_exec_cb(insn, on_end, QEMU_PLUGIN_CB_NO_REGS, nullptr);
+        if (w == kBeginMarker)
+            qemu_plugin_register_vcpu_insn_exec_cb(insn, on_begin, QEMU_PLUGIN_CB_NO_REGS, nullptr);
+        if (w == kEndMarker)
+            qemu_plugin_register_vcpu_insn_exec_cb(insn, on_end, QEMU_PLUGIN_CB_NO_REGS, nullptr);
     }
 }
 
 static void report_at_exit(qemu_plugin_id_t, void *) {
     char line[128];
-    snprintf(line, sizeof line, "insns %" PRIu64 " sections %" PRIu64 " total %" PRIu64 "\n", inside, sections,
-             executed);
+    snprintf(line, sizeof line, "insns %" PRIu64 " sections %" PRIu64 " total %" PRIu64 "\n", inside,
+             sections, executed);
     qemu_plugin_outs(line);
 }
 
