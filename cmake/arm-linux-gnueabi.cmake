@@ -14,8 +14,10 @@ set(CMAKE_C_COMPILER arm-linux-gnueabi-gcc)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabi-g++)
 set(CMAKE_SYSROOT "${GF_ARM_SYSROOT}")
 set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabi)
-set(CMAKE_C_FLAGS_INIT "-march=armv4t -mfloat-abi=soft")
-set(CMAKE_CXX_FLAGS_INIT "-march=armv4t -mfloat-abi=soft")
+# -Wno-psabi: GCC's notes on a calling convention changed in GCC 7.1 concern mixing objects built
+# before it, which never happens here.
+set(CMAKE_C_FLAGS_INIT "-march=armv4t -mfloat-abi=soft -Wno-psabi")
+set(CMAKE_CXX_FLAGS_INIT "-march=armv4t -mfloat-abi=soft -Wno-psabi")
 
 set(CMAKE_FIND_ROOT_PATH "${GF_ARM_SYSROOT}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
