@@ -13,6 +13,7 @@
 #include "sound/sound.h"
 #include "sound/sound_test.h"
 #include "util/global.h"
+#include "util/settings.h"
 
 // ---- Rules
 
@@ -75,7 +76,7 @@ void rules_scene(void) {
     box_x_size = box_y_size = 16;
     framerate = 50.0f;
     players = 2;
-    piecetypes = 5;
+    settings_defaults();
     startinglevel = 5;
     gravity = 240.0f;
     maxdefspd = 120.0f;
@@ -143,7 +144,7 @@ void board_scene(void) {
     board_x_pix_size = board_x_size * box_x_size;
     board_y_pix_size = board_y_size * box_y_size;
     for (int i = 0; i < 3; i++) board_bottom[i] = board_top[i] + box_y_size * (board_y_size - 1);
-    dbackground = 1;
+    settings_defaults();
     bgnumframes = 0;
     lnumframes = 0;
     paused = gameover = 0;
