@@ -1,6 +1,5 @@
 // The game loop, the game's key handling and the global keys.
 #include "game/game.h"
-#include <SDL.h>
 #include <cassert>
 #include <cstdlib>
 #include "app/app.h"
@@ -100,7 +99,7 @@ int game(void) {
         while (key_get(&key, &pressed)) key_handler(key, pressed);
         if (lnumframes > 0) lnumframes -= 1;
         if (bgnumframes > 0) bgnumframes -= 1;
-        while ((turns = is_next_turn()) == 0) SDL_Delay(5);
+        while ((turns = is_next_turn()) == 0) turn_sleep(usec_to_next_turn());  // keys wait for the turn
         if (pausemenu) {
             pause_menu();
             game_redraw();
