@@ -62,7 +62,7 @@ gf_start_xvfb() {
         if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
             # -noreset: otherwise the server resets whenever its last client leaves (xdpyinfo below,
             # or a game that ended), and a game started in that moment cannot open the display.
-            Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp -noreset >"$GF_E2E_TMP/xvfb.log" 2>&1 &
+            Xvfb ":$n" -screen 0 "800x600x${GF_XVFB_DEPTH:-24}" -nolisten tcp -noreset >"$GF_E2E_TMP/xvfb.log" 2>&1 &
             GF_XVFB_PID=$!
             waited=0
             while [ $waited -lt 100 ]; do
