@@ -213,13 +213,16 @@ TEST_F(Display, VirtCpyShowsTheVirtualScreen) {
 // What SDL itself makes of every RGB565 colour on a display of the given 32-bit layout: the picture
 // the game showed when SDL converted its 16-bit display.
 std::vector<uint32_t> sdl_converted(const std::vector<uint16_t> &v, const SDL_PixelFormat *f) {
-    SDL_Surface *from = SDL_CreateRGBSurfaceFrom((void *)v.data(), (int)v.size(), 1, 16, (int)v.size() * 2,
-                                                 0xF800, 0x07E0, 0x001F, 0);
-    SDL_Surface *to = SDL_CreateRGBSurface(SDL_SWSURFACE, (int)v.size(), 1, 32, f->Rmask, f->Gmask, f->Bmask, 0);
+    const int rows = (int)v.size() / 256;  // SDL's rectangles are at most 65 535 wide
+    SDL_Surface *from = SDL_CreateRGBSurfaceFrom((void *)v.data(), 256, rows, 16, 512, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface *to = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, rows, 32, f->Rmask, f->Gmask, f->Bmask, 0);
+    std::vector<uint32_t> out;
     EXPECT_TRUE(from && to);
-    EXPECT_EQ(SDL_BlitSurface(from, nullptr, to, nullptr), 0);
-    const uint32_t *p = (const uint32_t *)to->pixels;
-    std::vector<uint32_t> out(p, p + v.size());
+    if (from && to && SDL_BlitSurface(from, nullptr, to, nullptr) == 0)
+        for (int y = 0; y < rows; y++) {
+            const uint32_t *p = (const uint32_t *)((const char *)to->pixels + (size_t)y * to->pitch);
+            out.insert(out.end(), p, p + 256);
+        }
     SDL_FreeSurface(from);
     SDL_FreeSurface(to);
     return out;
@@ -235,6 +238,7 @@ TEST_F(Display, ThirtyTwoBitDisplayShowsEveryColourAsSdlWould) {
     ASSERT_EQ(gfx_init(), 1);
     EXPECT_EQ(scr_bytes_pp, 4);
     const std::vector<uint32_t> want = sdl_converted(v, SDL_GetVideoSurface()->format);
+    ASSERT_EQ(want.size(), v.size());
     for (int doubled : {0, 1, 0}) {
         SCOPED_TRACE(doubled);
         ASSERT_EQ(gfx_set_doublesize(doubled), 1);
