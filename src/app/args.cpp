@@ -1,15 +1,13 @@
 // The command line: options that override the stored settings for this run.
+#include <cassert>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include "app/app.h"
+#include "app/version.h"
 #include "game/game.h"
 #include "sound/sound.h"
 #include "util/global.h"
-
-namespace {
-constexpr size_t dataset_len_max = 32;
-}
 
 // A decimal integer at the start of the argument, as "%d" reads it.
 static int read_int(const char *s, int *v) { return sscanf(s, "%d", v) == 1; }
@@ -24,6 +22,7 @@ static int int_option(const char *arg, int *var, int lo, int hi) {
 
 // The five keys of one player, in the command line's order: left, right, shift up, shift down, drop.
 static int key_option(char **vals, int first_pos, int p) {
+    assert(p == 0 || p == 1);
     int *keys[5] = {&key_left[p], &key_right[p], &key_shift_up[p], &key_shift_down[p], &key_drop[p]};
     int good = 0;
     for (int i = 0; i < 5; i++) good += read_int(vals[i], keys[i]);
@@ -39,7 +38,7 @@ int process_args(int argc, char **argv) {
         if (strncmp(a, "+data", 5) == 0) {
             if (left < 1) return 0;
             const char *name = argv[++i];
-            if (strlen(name) > dataset_len_max) {
+            if (strlen(name) > dataset_name_max) {
                 fprintf(stderr, "dataset name too long\n");
                 return 0;
             }
@@ -92,4 +91,34 @@ int process_args(int argc, char **argv) {
         }
     }
     return 1;
+}
+
+static const char usage_text[] =
+    "Usage: glyphfall [options]\n"
+    "\n"
+    "  +p N             start a game with N (1 or 2) players at once\n"
+    "  +d N             difficulty: number of colours, 4 (Easy) to 6 (Hard)\n"
+    "  +l N             starting level, 1 to 10\n"
+    "  +b N             block set, 0 up to the data set's last\n"
+    "  +k1 L R U D X    player 1's keys as SDL key numbers: left, right, cycle up, cycle down, drop\n"
+    "  +k2 L R U D X    the same for player 2\n"
+    "  +data NAME       use another data set (at most 32 characters)\n"
+    "  +a8              8-bit sound output\n"
+    "  --help           show this table and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Settings given on the command line are saved with the configuration when the program ends.\n";
+
+int info_option(int argc, char **argv) {
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0) {
+            fputs(usage_text, stdout);
+            return 1;
+        }
+        if (strcmp(argv[i], "--version") == 0) {
+            printf("glyphfall %s\n", glyphfall_version);
+            return 1;
+        }
+    }
+    return 0;
 }

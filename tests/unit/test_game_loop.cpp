@@ -17,7 +17,8 @@ class GameKeys : public testing::Test {
 protected:
     tiny::Screen s;
     void SetUp() override {
-        s.build();
+        settings_defaults();
+        s.build();  // without the animated background
         ASSERT_EQ(gfx_init(), 1);
         for (int n = 0; n < 2; n++) {
             Player &p = player[n];
@@ -28,16 +29,6 @@ protected:
             p.blocks[0] = 1;
             p.blocks[1] = 2;
             p.blocks[2] = 3;
-        }
-        key_quit = 27;
-        const int left[2] = {276, 97}, right[2] = {275, 100}, drop[2] = {303, 113};
-        const int up[2] = {273, 119}, down[2] = {274, 115};
-        for (int a = 0; a < 2; a++) {
-            key_left[a] = left[a];
-            key_right[a] = right[a];
-            key_drop[a] = drop[a];
-            key_shift_up[a] = up[a];
-            key_shift_down[a] = down[a];
         }
         for (int &k : keyboard_state) k = 0;
     }
@@ -323,8 +314,6 @@ protected:
         quit = 0;
         framerate = 50.0f;
         turn_interval_usec = 20000;
-        startinglevel = 1;
-        piecetypes = 5;
         dbackground = 1;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -416,6 +405,48 @@ TEST_F(GameLoop, UnpausedThePieceFalls) {
     game();
     EXPECT_EQ(paused, 0);
     EXPECT_LT(player[0].piece_y, board_y_size - 2);
+}
+
+void push_focus(int gain, int state) {
+    SDL_Event e{};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = static_cast<Uint8>(gain);
+    e.active.state = static_cast<Uint8>(state);
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+TEST_F(GameLoop, LosingTheKeyboardFocusPausesWhenTheSettingAsks) {
+    const struct {
+        const char *name;
+        int setting, gain, state, expect_paused;
+    } cases[] = {
+        {"focus lost", 1, 0, SDL_APPINPUTFOCUS, 1},
+        {"focus and mouse lost", 1, 0, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS, 1},
+        {"setting off", 0, 0, SDL_APPINPUTFOCUS, 0},
+        {"focus gained", 1, 1, SDL_APPINPUTFOCUS, 0},
+        {"only the mouse left", 1, 0, SDL_APPMOUSEFOCUS, 0},
+        {"window iconified", 1, 0, SDL_APPACTIVE, 0},
+    };
+    bool first = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {  // a fresh game for every case
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        paused = 0;
+        timer_set_source(fake_clock);
+        pause_on_focus_loss = c.setting;
+        push_focus(c.gain, c.state);
+        quit_at_us = fake_us + 20 * 20000;
+        game();
+        EXPECT_EQ(paused, c.expect_paused);
+        if (c.expect_paused) {
+            EXPECT_EQ(player[0].piece_y, board_y_size - 1) << "nothing moved while paused";
+        }
+    }
+    pause_on_focus_loss = 1;
 }
 
 }  // namespace
