@@ -8,7 +8,7 @@
 # system, from /proc) over the wall time measured, so a busy machine mostly stretches neither.
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build/plain}"
+build="$(cd "${1:-$root/build/plain}" && pwd)" || exit 1
 seconds="${2:-10}"
 binary="$build/glyphfall"
 data="$build/data"
