@@ -206,11 +206,15 @@ gf_expect_differ() {
 # Colour of one pixel as ImageMagick names it, e.g. srgb(0,0,0).
 gf_pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 
+# The waits below end a test that waits for something that never comes; a loaded machine may run the
+# game and ImageMagick several times slower than usual, so every limit is stretched by this factor.
+GF_WAIT_SLACK=${GF_WAIT_SLACK:-3}
+
 # Waits up to $1 seconds for the game to end and leaves its exit status in GF_GAME_STATUS.
 gf_wait_exit() {
-    local limit=$(( $1 * 10 )) waited=0
+    local limit=$(( $1 * 10 * GF_WAIT_SLACK )) waited=0
     while kill -0 "$GF_GAME_PID" 2>/dev/null; do
-        [ $waited -lt $limit ] || gf_fail "the game did not end within $1 s"
+        [ $waited -lt $limit ] || gf_fail "the game did not end within $(( $1 * GF_WAIT_SLACK )) s"
         sleep 0.1
         waited=$((waited + 1))
     done
@@ -287,7 +291,7 @@ gf_not_fire() {
 # rounding) or differs from ("unlike") the picture $4, optionally within the crop $5. Waiting for the
 # picture instead of sleeping keeps the tests independent of the machine's load.
 gf_wait_shot() {
-    local name="$1" limit=$(( $2 * 10 )) how="$3" ref="$4" crop="${5:-}" start n
+    local name="$1" limit=$(( $2 * 10 * GF_WAIT_SLACK )) how="$3" ref="$4" crop="${5:-}" start n
     start=$(date +%s%N)
     while :; do
         kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended while waiting for $name"
@@ -295,15 +299,41 @@ gf_wait_shot() {
         n=$(gf_diff_near "$(gf_shotfile "$name")" "$ref" "$crop")
         if [ "$how" = like ] && [ "$n" = "0" ]; then break; fi
         if [ "$how" = unlike ] && [ "${n%.*}" -gt 0 ] 2>/dev/null; then break; fi
-        [ $(( ($(date +%s%N) - start) / 100000000 )) -lt "$limit" ] || gf_fail "$name: no picture $how $(basename "$ref") within $2 s (diff $n)"
+        [ $(( ($(date +%s%N) - start) / 100000000 )) -lt "$limit" ] || gf_fail "$name: no picture $how $(basename "$ref") within $(( $2 * GF_WAIT_SLACK )) s (diff $n)"
         sleep 0.1
     done
+}
+
+# Takes shot NAME again and again, up to $2 seconds, until the command $4... (given the shot's file as
+# its last argument) succeeds; $3 says what is awaited.
+gf_wait_for() {
+    local name="$1" limit=$(( $2 * 10 * GF_WAIT_SLACK )) what="$3" start
+    shift 3
+    start=$(date +%s%N)
+    while :; do
+        kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended while waiting for $what"
+        gf_shot "$name"
+        "$@" "$(gf_shotfile "$name")" && return 0
+        [ $(( ($(date +%s%N) - start) / 100000000 )) -lt "$limit" ] ||
+            gf_fail "$name: $what did not show within $(( limit / 10 )) s"
+        sleep 0.1
+    done
+}
+
+# Picture $1 placed with its top-left corner at ($2, $3) on a black screen of the game's size, so
+# that it compares with screenshots within the same crop; prints the new picture's path.
+gf_placed() {
+    local out
+    out="$GF_E2E_TMP/placed-$(basename "$1" .png)-$2-$3.png"
+    [ -f "$out" ] || convert -size "$(gf_cfg scr_x_size)x$(gf_cfg scr_y_size)" xc:black "$1" \
+        -geometry "+$2+$3" -composite "png:$out" || gf_fail "cannot place $1"
+    echo "$out"
 }
 
 # Takes shot NAME until the crop $3 stays unchanged over $4 seconds (an exact comparison), within $2
 # seconds in all.
 gf_wait_still() {
-    local name="$1" limit=$(( $2 * 10 )) crop="$3" gap="$4" start prev
+    local name="$1" limit=$(( $2 * 10 * GF_WAIT_SLACK )) crop="$3" gap="$4" start prev
     start=$(date +%s%N)
     prev="$GF_E2E_TMP/shots/$name-prev.png"
     gf_shot "$name"
@@ -313,19 +343,19 @@ gf_wait_still() {
         kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended while waiting for $name"
         gf_shot "$name"
         [ "$(gf_diff "$prev" "$(gf_shotfile "$name")" "$crop")" = "0" ] && break
-        [ $(( ($(date +%s%N) - start) / 100000000 )) -lt "$limit" ] || gf_fail "$name: the picture did not settle within $2 s"
+        [ $(( ($(date +%s%N) - start) / 100000000 )) -lt "$limit" ] || gf_fail "$name: the picture did not settle within $(( $2 * GF_WAIT_SLACK )) s"
     done
 }
 
 # Waits up to $2 seconds for a file to exist and stop growing.
 gf_wait_file() {
-    local f="$1" limit=$(( $2 * 10 )) waited=0 size=-1
+    local f="$1" limit=$(( $2 * 10 * GF_WAIT_SLACK )) waited=0 size=-1
     while :; do
         if [ -f "$f" ]; then
             [ "$(stat -c %s "$f")" = "$size" ] && return 0
             size=$(stat -c %s "$f")
         fi
-        [ $waited -lt $limit ] || gf_fail "no file $f within $2 s"
+        [ $waited -lt $limit ] || gf_fail "no file $f within $(( $2 * GF_WAIT_SLACK )) s"
         sleep 0.1
         waited=$((waited + 1))
     done

@@ -8,76 +8,87 @@ gf_begin
 # The one-player well, from the data set description: box size, then board_left[2] and board_top[2].
 gf_well_layout
 well="$((5 * box_x))x$((13 * box_y))+$left+$top"
-# The bottom cell of a column of the well.
+# The bottom cell of a column of the well, and the full height of two columns.
 cell() { echo "${box_x}x${box_y}+$((left + $1 * box_x))+$((top + 12 * box_y))"; }
+columns() { echo "$((2 * box_x))x$((13 * box_y))+$((left + $1 * box_x))+$top"; }
 gf_log "one-player well at $well"
+g1p=$(gf_data_png g1p)
+
+# The pause menu's panel, centred on the screen; its rim above the first line of text, inset from
+# the rounded corners; and the first line, "Back to Game".
+scr_w=$(gf_cfg scr_x_size)
+scr_h=$(gf_cfg scr_y_size)
+panel_w=$(identify -format '%w' "$GF_DATA_DIR/gf320/pmenu.pcx")
+panel_h=$(identify -format '%h' "$GF_DATA_DIR/gf320/pmenu.pcx")
+panel_x=$(( (scr_w - panel_w) / 2 ))
+panel_y=$(( (scr_h - panel_h) / 2 ))
+font_h=$(sed -n 2p "$GF_DATA_DIR/gf320/fontn.txt" | awk '{print $2}')
+text_y=$(( scr_h / 2 - 2 * font_h ))
+rim="$((panel_w - 32))x$((text_y - panel_y - 2))+$((panel_x + 16))+$((panel_y + 1))"
+first_line="$((panel_w - 32))x${font_h}+$((panel_x + 16))+$text_y"
+pmenu=$(gf_placed "$(gf_data_png pmenu)" "$panel_x" "$panel_y")
+gf_log "pause menu panel at ${panel_w}x$panel_h+$panel_x+$panel_y"
+
+# The pause menu is up: its panel's rim shows, with text on the panel's first line.
+pause_menu_shown() {
+    [ "$(gf_diff_near "$1" "$pmenu" "$rim")" = 0 ] && [ "$(gf_diff_near "$1" "$pmenu" "$first_line")" -gt 0 ]
+}
+# The well's picture shows in columns 0-1 and 3-4: no banner over it, nothing landed there.
+well_clear() {
+    [ "$(gf_diff_near "$1" "$g1p" "$(columns 0)")" = 0 ] && [ "$(gf_diff_near "$1" "$g1p" "$(columns 3)")" = 0 ]
+}
 
 # The animated background off (so that a frozen game is a still picture) and the intro on.
-GF_USER_CONFIG="0 2 1
-5
-1
-0
-0
-1
-276 275 303 273 274
-97 100 113 119 115
-0 0"
+GF_USER_CONFIG=$(gf_config 0 1)
 gf_start_game +p 1
 gf_find_window
 
-sleep 1
-gf_shot intro
-sleep 0.5
+gf_wait_shot intro 8 like "$(gf_data_png logo)"
+sleep 0.5  # how long the intro is watched for a change
 gf_shot intro-later
 gf_expect_same "$(gf_shotfile intro)" "$(gf_shotfile intro-later)" "the intro is a still picture"
 
 gf_key space  # leaves the intro; the immediate game starts
-sleep 3.5     # past the three seconds of the "Level 1" banner
-gf_shot game
+gf_wait_for game 10 "the well without the level's banner" well_clear
 gf_expect_differ "$(gf_shotfile intro)" "$(gf_shotfile game)" "the game screen replaces the intro"
 
+# Moved left twice and right once, the piece lands in column 1; without the drop key it would take
+# ten seconds to get there. The key is let go as soon as it has landed, before the next piece does.
 gf_key Left Left Right Up
 gf_keydown Shift_R
-sleep 0.6
+gf_wait_shot dropped 10 unlike "$(gf_shotfile game)" "$(cell 1)"
 gf_keyup Shift_R
-sleep 0.2
-gf_shot dropped
 gf_expect_differ "$(gf_shotfile game)" "$(gf_shotfile dropped)" "the piece moved and fell" "$well"
-# Without the drop key it would still be high up; moved left twice and right once, it lands in column 1.
 gf_expect_differ "$(gf_shotfile game)" "$(gf_shotfile dropped)" "the dropped piece lies in column 1" "$(cell 1)"
 for c in 0 2 3 4; do
     gf_expect_same "$(gf_shotfile game)" "$(gf_shotfile dropped)" "nothing landed in column $c" "$(cell $c)"
 done
 
 gf_key p
-sleep 0.5
-gf_shot paused
-sleep 0.6
+gf_wait_shot paused 10 unlike "$(gf_shotfile dropped)" "$(cell 1)"
+sleep 0.6  # how long the paused game is watched for a change
 gf_shot paused-later
 gf_expect_differ "$(gf_shotfile dropped)" "$(gf_shotfile paused)" "pausing blanks the well and shows PAUSED" "$well"
 gf_expect_same "$(gf_shotfile paused)" "$(gf_shotfile paused-later)" "a paused game stands still" "$well"
 
 gf_key p
 gf_keydown Shift_R
-sleep 0.6
+gf_wait_shot resumed 10 unlike "$(gf_shotfile paused-later)" "$well"
 gf_keyup Shift_R
-gf_shot resumed
 gf_expect_differ "$(gf_shotfile paused-later)" "$(gf_shotfile resumed)" "the game goes on after the second P" "$well"
 
+gf_expect_differ "$(gf_shotfile resumed)" "$pmenu" "before Escape there is no pause menu" "$rim" "$GF_NEAR"
 gf_key Escape
-sleep 0.5
-gf_shot pause-menu
-gf_expect_differ "$(gf_shotfile resumed)" "$(gf_shotfile pause-menu)" "Escape opens the pause menu"
+gf_wait_for pause-menu 10 "the pause menu" pause_menu_shown
+gf_expect_same "$(gf_shotfile pause-menu)" "$pmenu" "Escape opens the pause menu: its panel" "$rim" "$GF_NEAR"
+gf_expect_differ "$(gf_shotfile pause-menu)" "$pmenu" "the pause menu's first line is written" "$first_line" "$GF_NEAR"
 
 gf_key Return  # "Back to Game"
-sleep 0.5
-gf_shot back
+gf_wait_shot back 10 unlike "$pmenu" "$rim"
 gf_expect_differ "$(gf_shotfile pause-menu)" "$(gf_shotfile back)" "Return goes back to the game"
 kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended on the way back from the pause menu"
 
-gf_key alt+x
-gf_wait_exit 20
-[ "$GF_GAME_STATUS" = "0" ] || gf_fail "the game ended with status $GF_GAME_STATUS, not 0"
+gf_quit_game
 gf_log "ok: left Alt + X ends the program with status 0"
 gf_dump_game_output
 echo "PASS"
