@@ -7,7 +7,12 @@ GF_GAME_PID=""
 GF_DISPLAY=""
 GF_WINDOW=""
 
-gf_log() { echo "e2e: $*" >&2; }
+GF_T0=$(date +%s%3N)
+# Messages carry the seconds since the test began, so that a slow machine shows in the log.
+gf_log() {
+    local ms=$(( $(date +%s%3N) - GF_T0 ))
+    printf 'e2e %d.%03d s: %s\n' $((ms / 1000)) $((ms % 1000)) "$*" >&2
+}
 gf_fail() {
     gf_log "FAIL: $*"
     gf_dump_game_output
@@ -169,11 +174,9 @@ gf_shot() {
 gf_count_diff() {
     local fuzz="$1" a="$2" b="$3" crop="${4:-}" n
     if [ -n "$crop" ]; then
-        # ImageMagick's policy refuses /dev/fd, so the crops go through files.
-        convert "$a" -crop "$crop" +repage "png:$GF_E2E_TMP/crop-a.png" || return 1
-        convert "$b" -crop "$crop" +repage "png:$GF_E2E_TMP/crop-b.png" || return 1
-        a="$GF_E2E_TMP/crop-a.png"
-        b="$GF_E2E_TMP/crop-b.png"
+        # Read just the crop: one ImageMagick run, quick enough to poll a game that moves.
+        a="$a[$crop]"
+        b="$b[$crop]"
     fi
     n=$(compare -metric AE -fuzz "$fuzz%" "$a" "$b" null: 2>&1)
     echo "${n%% *}"
@@ -234,12 +237,15 @@ GF_CFG_NAMES=(scr_x_size scr_y_size box_x_size box_y_size
 
 # A value of the data set description by its name, with the slot or index as a second argument for
 # the tables: gf_cfg box_x_size, gf_cfg board_left 2.
+GF_CFG_VALUES=()
 gf_cfg() {
     local want="$1" i
     [ $# -gt 1 ] && want="$1[$2]"
+    # Read once, in the shell itself: no process to start on a loaded machine.
+    [ ${#GF_CFG_VALUES[@]} -gt 0 ] || read -r -d '' -a GF_CFG_VALUES <"$GF_DATA_DIR/gf320/dataset.cfg"
     for i in "${!GF_CFG_NAMES[@]}"; do
         if [ "${GF_CFG_NAMES[$i]}" = "$want" ]; then
-            tr -s ' \t\n' '\n' <"$GF_DATA_DIR/gf320/dataset.cfg" | grep -v '^$' | sed -n "$((i + 1))p"
+            echo "${GF_CFG_VALUES[$i]}"
             return 0
         fi
     done
@@ -393,4 +399,38 @@ gf_well_layout() {
     box_y=$(gf_cfg box_y_size)
     left=$(gf_cfg board_left 2)
     top=$(gf_cfg board_top 2)
+}
+
+# In the one-player game with the background off: moves the falling piece with the keys $4...,
+# holds the drop key for $2 seconds, and waits until the piece lies in the bottom cell of column $1
+# while the next piece falls in the centre column. A piece of three equal colours bursts where it
+# lands and the score changes from the one of picture $3: then the next piece is tried, up to four
+# pieces in all. Leaves the last picture as shot "dropped". Needs gf_well_layout.
+gf_drop_into() {
+    local column="$1" hold="$2" score_before="$3" try
+    shift 3
+    local g1p bottom centre score
+    g1p=$(gf_data_png g1p)
+    bottom="${box_x}x${box_y}+$((left + column * box_x))+$((top + 12 * box_y))"
+    centre="${box_x}x$((12 * box_y))+$((left + 2 * box_x))+$top"   # all of it but the bottom cell
+    score="72x16+$(gf_cfg statx 1)+$(gf_cfg staty 1)"
+    # The cheapest test first: on a loaded machine every ImageMagick run counts.
+    _gf_settled() {
+        if [ "$(gf_diff_near "$1" "$g1p" "$bottom")" -le 50 ]; then
+            [ "$(gf_diff "$1" "$score_before" "$score")" != 0 ] || return 1
+        fi
+        [ "$(gf_diff_near "$1" "$g1p" "$centre")" -gt 50 ]
+    }
+    for try in 1 2 3 4; do
+        gf_key "$@"
+        gf_keydown Shift_R
+        sleep "$hold"
+        gf_keyup Shift_R
+        gf_wait_for dropped 15 "a piece at rest in column $column and the next one falling" _gf_settled
+        [ "$(gf_diff "$(gf_shotfile dropped)" "$score_before" "$score")" = 0 ] && return 0
+        gf_log "the piece for column $column was three of a kind and burst; the next one goes there"
+        score_before="$GF_E2E_TMP/shots/dropped-$try.png"
+        cp "$(gf_shotfile dropped)" "$score_before"
+    done
+    gf_fail "four pieces in a row burst on landing in column $column"
 }

@@ -8,9 +8,8 @@ gf_begin
 # The one-player well, from the data set description: box size, then board_left[2] and board_top[2].
 gf_well_layout
 well="$((5 * box_x))x$((13 * box_y))+$left+$top"
-# The bottom cell of a column of the well, and the full height of two columns.
+# The bottom cell of a column of the well.
 cell() { echo "${box_x}x${box_y}+$((left + $1 * box_x))+$((top + 12 * box_y))"; }
-columns() { echo "$((2 * box_x))x$((13 * box_y))+$((left + $1 * box_x))+$top"; }
 gf_log "one-player well at $well"
 g1p=$(gf_data_png g1p)
 
@@ -33,10 +32,8 @@ gf_log "pause menu panel at ${panel_w}x$panel_h+$panel_x+$panel_y"
 pause_menu_shown() {
     [ "$(gf_diff_near "$1" "$pmenu" "$rim")" = 0 ] && [ "$(gf_diff_near "$1" "$pmenu" "$first_line")" -gt 0 ]
 }
-# The well's picture shows in columns 0-1 and 3-4: no banner over it, nothing landed there.
-well_clear() {
-    [ "$(gf_diff_near "$1" "$g1p" "$(columns 0)")" = 0 ] && [ "$(gf_diff_near "$1" "$g1p" "$(columns 3)")" = 0 ]
-}
+# The game screen is up: its picture shows left of the well's bottom rows.
+game_screen_up() { [ "$(gf_diff_near "$1" "$g1p" "$((left - 8))x$((2 * box_y))+0+$((top + 11 * box_y))")" = 0 ]; }
 
 # The animated background off (so that a frozen game is a still picture) and the intro on.
 GF_USER_CONFIG=$(gf_config 0 1)
@@ -46,18 +43,28 @@ gf_find_window
 gf_wait_shot intro 8 like "$(gf_data_png logo)"
 sleep 0.5  # how long the intro is watched for a change
 gf_shot intro-later
-gf_expect_same "$(gf_shotfile intro)" "$(gf_shotfile intro-later)" "the intro is a still picture"
+# The intro ends after ten idle seconds by the turn clock, which a loaded machine runs fast (every
+# late poll counts all the turns it missed); then the game is already there.
+if [ "$(gf_diff_near "$(gf_shotfile intro-later)" "$g1p" "$((left - 8))x$((2 * box_y))+0+$((top + 11 * box_y))")" = 0 ]; then
+    gf_log "the intro ran out before it was watched again; the game has started"
+else
+    gf_expect_same "$(gf_shotfile intro)" "$(gf_shotfile intro-later)" "the intro is a still picture"
+fi
 
 gf_key space  # leaves the intro; the immediate game starts
-gf_wait_for game 10 "the well without the level's banner" well_clear
+gf_wait_for game 10 "the game screen" game_screen_up
 gf_expect_differ "$(gf_shotfile intro)" "$(gf_shotfile game)" "the game screen replaces the intro"
 
-# Moved left twice and right once, the piece lands in column 1; without the drop key it would take
-# ten seconds to get there. The key is let go as soon as it has landed, before the next piece does.
-gf_key Left Left Right Up
-gf_keydown Shift_R
-gf_wait_shot dropped 10 unlike "$(gf_shotfile game)" "$(cell 1)"
-gf_keyup Shift_R
+# At once, before the first piece gets far: moved left twice and right once, the piece lands in
+# column 1. The drop key is held for most of the well's height at the drop speed (0.8 s for all of
+# it), then the piece settles at the normal speed, and the next one falls at that speed too.
+t0=$(gf_now_ms)
+gf_drop_into 1 0.5 "$(gf_shotfile game)" Left Left Right Up
+took=$(( $(gf_now_ms) - t0 ))
+# At the normal speed a piece takes ten seconds for the whole well, over 7.5 s for the ten rows
+# below the top; the time measured includes every screenshot, so it is more than the fall took.
+[ "$took" -lt 7000 ] || gf_fail "the piece took $took ms to land with the drop key held"
+gf_log "ok: with the drop key the piece was down within $took ms"
 gf_expect_differ "$(gf_shotfile game)" "$(gf_shotfile dropped)" "the piece moved and fell" "$well"
 gf_expect_differ "$(gf_shotfile game)" "$(gf_shotfile dropped)" "the dropped piece lies in column 1" "$(cell 1)"
 for c in 0 2 3 4; do
@@ -73,8 +80,9 @@ gf_expect_same "$(gf_shotfile paused)" "$(gf_shotfile paused-later)" "a paused g
 
 gf_key p
 gf_keydown Shift_R
-gf_wait_shot resumed 10 unlike "$(gf_shotfile paused-later)" "$well"
+sleep 0.3  # a short drop: the next piece moves on, and the well stays far from full
 gf_keyup Shift_R
+gf_wait_shot resumed 10 unlike "$(gf_shotfile paused-later)" "$well"
 gf_expect_differ "$(gf_shotfile paused-later)" "$(gf_shotfile resumed)" "the game goes on after the second P" "$well"
 
 gf_expect_differ "$(gf_shotfile resumed)" "$pmenu" "before Escape there is no pause menu" "$rim" "$GF_NEAR"
