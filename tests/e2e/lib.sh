@@ -19,17 +19,22 @@ gf_fail() {
     exit 1
 }
 
+# Ends process $1 (one this script started): politely, then for good if it has not gone in 5 s.
+gf_stop() {
+    local n=0
+    kill "$1" 2>/dev/null || return 0
+    while kill -0 "$1" 2>/dev/null && [ $n -lt 100 ]; do
+        sleep 0.05
+        n=$((n + 1))
+    done
+    kill -9 "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    return 0
+}
+
 gf_cleanup() {
-    if [ -n "$GF_GAME_PID" ] && kill -0 "$GF_GAME_PID" 2>/dev/null; then
-        kill "$GF_GAME_PID" 2>/dev/null
-        sleep 0.2
-        kill -9 "$GF_GAME_PID" 2>/dev/null
-    fi
-    if [ -n "$GF_XVFB_PID" ] && kill -0 "$GF_XVFB_PID" 2>/dev/null; then
-        kill "$GF_XVFB_PID" 2>/dev/null
-        sleep 0.2
-        kill -9 "$GF_XVFB_PID" 2>/dev/null
-    fi
+    [ -n "$GF_GAME_PID" ] && gf_stop "$GF_GAME_PID"
+    [ -n "$GF_XVFB_PID" ] && gf_stop "$GF_XVFB_PID"
     if [ -n "$GF_E2E_TMP" ] && [ -z "${GF_E2E_KEEP:-}" ]; then
         rm -rf "$GF_E2E_TMP"
     fi
@@ -399,6 +404,12 @@ gf_well_layout() {
     box_y=$(gf_cfg box_y_size)
     left=$(gf_cfg board_left 2)
     top=$(gf_cfg board_top 2)
+}
+
+# The one-player game screen is up in picture $1: its picture shows left of the well's bottom rows.
+# Needs gf_well_layout.
+gf_game_screen_up() {
+    [ "$(gf_diff_near "$1" "$(gf_data_png g1p)" "$((left - 8))x$((2 * box_y))+0+$((top + 11 * box_y))")" = 0 ]
 }
 
 # In the one-player game with the background off: moves the falling piece with the keys $4...,

@@ -32,8 +32,6 @@ gf_log "pause menu panel at ${panel_w}x$panel_h+$panel_x+$panel_y"
 pause_menu_shown() {
     [ "$(gf_diff_near "$1" "$pmenu" "$rim")" = 0 ] && [ "$(gf_diff_near "$1" "$pmenu" "$first_line")" -gt 0 ]
 }
-# The game screen is up: its picture shows left of the well's bottom rows.
-game_screen_up() { [ "$(gf_diff_near "$1" "$g1p" "$((left - 8))x$((2 * box_y))+0+$((top + 11 * box_y))")" = 0 ]; }
 
 # The animated background off (so that a frozen game is a still picture) and the intro on.
 GF_USER_CONFIG=$(gf_config 0 1)
@@ -45,14 +43,14 @@ sleep 0.5  # how long the intro is watched for a change
 gf_shot intro-later
 # The intro ends after ten idle seconds by the turn clock, which a loaded machine runs fast (every
 # late poll counts all the turns it missed); then the game is already there.
-if [ "$(gf_diff_near "$(gf_shotfile intro-later)" "$g1p" "$((left - 8))x$((2 * box_y))+0+$((top + 11 * box_y))")" = 0 ]; then
+if gf_game_screen_up "$(gf_shotfile intro-later)"; then
     gf_log "the intro ran out before it was watched again; the game has started"
 else
     gf_expect_same "$(gf_shotfile intro)" "$(gf_shotfile intro-later)" "the intro is a still picture"
 fi
 
 gf_key space  # leaves the intro; the immediate game starts
-gf_wait_for game 10 "the game screen" game_screen_up
+gf_wait_for game 10 "the game screen" gf_game_screen_up
 gf_expect_differ "$(gf_shotfile intro)" "$(gf_shotfile game)" "the game screen replaces the intro"
 
 # At once, before the first piece gets far: moved left twice and right once, the piece lands in

@@ -24,8 +24,6 @@ g1p=$(gf_data_png g1p.pcx)
 off_picture() { gf_diff_near "$2" "$g1p" "$(cell $1 0)"; }
 # A block lies in the bottom cell of column $1 of picture $2.
 block_at() { [ "$(off_picture "$1" "$2")" -gt 50 ]; }
-# The game screen's picture shows left of the well's bottom rows: the game is up.
-game_screen_up() { [ "$(gf_diff_near "$1" "$g1p" "$((left - 8))x$((2 * box_y))+0+$((top + 11 * box_y))")" = 0 ]; }
 # Blocks in both bottom cells that the pieces were dropped into.
 blocks_back() { block_at 0 "$1" && block_at 4 "$1"; }
 # Over the flames the pieces' colours do not matter: they are moved and dropped, and the drop key
@@ -55,7 +53,7 @@ fire_well_hidden() {
 GF_USER_CONFIG=$(gf_config 0 0)
 gf_start_game +p 1 +l 1
 gf_find_window
-gf_wait_for start 10 "the game screen" game_screen_up
+gf_wait_for start 10 "the game screen" gf_game_screen_up
 gf_drop_into 0 0.6 "$(gf_shotfile start)" Left Left
 gf_drop_into 4 0.6 "$(gf_shotfile dropped)" Right Right
 gf_shot playing
@@ -101,7 +99,7 @@ gf_quit_game
 GF_USER_CONFIG=$(gf_config 1 0)
 gf_start_game +p 1 +l 1
 gf_find_window
-gf_wait_for start-flames 10 "the game screen" game_screen_up
+gf_wait_for start-flames 10 "the game screen" gf_game_screen_up
 drop_piece Left Left
 drop_piece Right Right
 drop_piece Left
