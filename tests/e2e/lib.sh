@@ -64,40 +64,27 @@ gf_init() {
     mkdir -p "$GF_E2E_TMP/home" "$GF_E2E_TMP/work" "$GF_E2E_TMP/shots"
 }
 
-# Starts Xvfb on a display number of its own and waits until it answers.
+# Starts Xvfb on a display number of its own and waits until it answers. The server picks the
+# number itself (-displayfd), the first one free of sockets and lock files, and writes it once it
+# listens: no race with other tests over a number.
 gf_start_xvfb() {
-    local n tries=0 waited
-    n=$((100 + $$ % 400))
-    while [ $tries -lt 40 ]; do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            # -noreset: otherwise the server resets whenever its last client leaves (xdpyinfo below,
-            # or a game that ended), and a game started in that moment cannot open the display.
-            Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp -noreset >"$GF_E2E_TMP/xvfb.log" 2>&1 &
-            GF_XVFB_PID=$!
-            waited=0
-            while [ $waited -lt 100 ]; do
-                if ! kill -0 "$GF_XVFB_PID" 2>/dev/null; then break; fi
-                if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                    # Another test may have taken the number a moment earlier: then the server that
-                    # answered is not ours, and ours has ended on finding the display in use.
-                    sleep 0.3
-                    kill -0 "$GF_XVFB_PID" 2>/dev/null || break
-                    GF_DISPLAY=":$n"
-                    export DISPLAY="$GF_DISPLAY"
-                    gf_log "Xvfb on $GF_DISPLAY (pid $GF_XVFB_PID)"
-                    return 0
-                fi
-                sleep 0.1
-                waited=$((waited + 1))
-            done
-            kill "$GF_XVFB_PID" 2>/dev/null
-            wait "$GF_XVFB_PID" 2>/dev/null
-            GF_XVFB_PID=""
-        fi
-        n=$((n + 1))
-        tries=$((tries + 1))
+    local n="" waited=0
+    # -noreset: otherwise the server resets whenever its last client leaves (a game that ended), and
+    # a game started in that moment cannot open the display.
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$GF_E2E_TMP/display" \
+        >"$GF_E2E_TMP/xvfb.log" 2>&1 &
+    GF_XVFB_PID=$!
+    while [ -z "$n" ]; do
+        kill -0 "$GF_XVFB_PID" 2>/dev/null || gf_fail "Xvfb ended at start: $(cat "$GF_E2E_TMP/xvfb.log")"
+        [ $waited -lt $((300 * GF_WAIT_SLACK)) ] || gf_fail "Xvfb did not start within $((30 * GF_WAIT_SLACK)) s"
+        sleep 0.1
+        waited=$((waited + 1))
+        read -r n <"$GF_E2E_TMP/display" 2>/dev/null || n=""
     done
-    gf_fail "no display could be started"
+    GF_DISPLAY=":$n"
+    export DISPLAY="$GF_DISPLAY"
+    xdpyinfo >/dev/null 2>&1 || gf_fail "Xvfb on $GF_DISPLAY does not answer"
+    gf_log "Xvfb on $GF_DISPLAY (pid $GF_XVFB_PID)"
 }
 
 # Writes the run-control file (and optionally a user configuration) and starts the game with the
