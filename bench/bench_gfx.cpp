@@ -23,7 +23,7 @@ struct Screen {
 bool open_display(int doubled) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     gfx_set_doublesize(doubled);
-    return gfx_surface() || gfx_init();
+    return gfx_display_info(nullptr) || gfx_init();
 }
 
 void BM_virt_cpy(benchmark::State &state) {

@@ -1,7 +1,9 @@
 // The mixer: one block of 1024 samples with all four voices busy, 16-bit and 8-bit.
 #include <benchmark/benchmark.h>
 #include <vector>
+#include <SDL.h>
 #include "sound/sound.h"
+#include "sound/sound_test.h"
 
 namespace {
 

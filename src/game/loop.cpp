@@ -1,6 +1,7 @@
 // The game loop, the game's key handling and the global keys.
 #include "game/game.h"
 #include <SDL.h>
+#include <cassert>
 #include <cstdlib>
 #include "app/app.h"
 #include "bg/bg.h"
@@ -12,18 +13,14 @@
 #include "sound/sound.h"
 #include "util/timer.h"
 
-namespace {
-
-int toggled(int old) { return (old == 0 || old == 1) ? 1 - old : 0; }
-
 // A player's keys by action, in the order a key that serves several actions applies them.
 static int action_key(int a, int action) {
     switch (action) {
-        case act_left: return key_left[a];
-        case act_right: return key_right[a];
-        case act_cycle_up: return key_shift_up[a];
-        case act_cycle_down: return key_shift_down[a];
-        default: return key_drop[a];
+    case act_left: return key_left[a];
+    case act_right: return key_right[a];
+    case act_cycle_up: return key_shift_up[a];
+    case act_cycle_down: return key_shift_down[a];
+    default: return key_drop[a];
     }
 }
 
@@ -32,7 +29,7 @@ static void player_keys(Player *p, int a, int key, int pressed) {
         if (key == action_key(a, action)) player_action(p, action, pressed);
 }
 
-void game_free(void) {
+static void game_free(void) {
     for (int n = 0; n < players; n++) {
         Player *p = &player[n];
         particles_free(p);
@@ -41,8 +38,6 @@ void game_free(void) {
         p->board = p->marks = nullptr;
     }
 }
-
-}  // namespace
 
 void player_action(Player *p, int action, int pressed) {
     if (action == act_drop) {
@@ -68,6 +63,7 @@ void player_action(Player *p, int action, int pressed) {
 }
 
 void game_redraw(void) {
+    assert(players == 1 || players == 2);
     const Bitmap &g = bmp_game[players - 1];
     if (g.pixels) v_copyarea(g.pixels, vscr, g.w, scr_x_size, 0, 0, scr_x_size, scr_y_size, 0, 0);
     game_statistics_draw();
@@ -141,11 +137,11 @@ int global_key_hnd(int key, int modifiers, int pressed) {
     if ((modifiers & ~(MOD_NUM | MOD_CAPS)) == MOD_LALT) {
         switch (key) {
             case KEY_RETURN:
-                gfx_set_fullscreen(toggled(gfx_get_fullscreen()));
+                gfx_toggle_fullscreen();
                 virt_cpy();
                 return 0;
             case KEY_BACKSLASH:
-                gfx_set_doublesize(toggled(gfx_get_doublesize()));
+                gfx_toggle_doublesize();
                 virt_cpy();
                 return 0;
             case KEY_X:

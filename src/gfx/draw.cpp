@@ -1,5 +1,6 @@
 // The virtual screen and its primitives: fills, copies, transparent bitmaps and the show calls.
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstring>
 #include "gfx/gfxlib.h"
@@ -9,11 +10,6 @@ uint16_t *vscr;
 int clip_x0, clip_y0, clip_x1, clip_y1;
 Bitmap bmp_game[2], bmp_menu, bmp_pmenu, bmp_intro;
 
-// start + len, kept in int range for absurd lengths.
-static int end_of(int start, int len) {
-    return (int)std::clamp((long long)start + len, (long long)INT_MIN, (long long)INT_MAX);
-}
-
 void v_fillscr(uint16_t colour) {
     if (vscr)
         std::fill(vscr, vscr + (size_t)scr_x_size * scr_y_size, colour);
@@ -21,35 +17,65 @@ void v_fillscr(uint16_t colour) {
 
 // Boxes that leave the virtual screen are cut at its edges.
 void v_fillbox(int x, int y, int width, int height, uint16_t colour) {
-    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    const int x1 = std::min(end_of(x, width), scr_x_size);
-    const int y1 = std::min(end_of(y, height), scr_y_size);
-    if (!vscr || x1 <= x0 || y1 <= y0)
+    if (!vscr || !v_cut_screen(&x, &y, &width, &height))
         return;
-    for (int r = y0; r < y1; r++) {
+    for (int r = y; r < y + height; r++) {
         uint16_t *row = vscr + (size_t)r * scr_x_size;
-        std::fill(row + x0, row + x1, colour);
+        std::fill(row + x, row + x + width, colour);
     }
+}
+
+// Worked in long long, so that no position plus size can overflow.
+int v_cut(int *x, int *y, int *w, int *h, int x0, int y0, int x1, int y1) {
+    const long long left = std::max<long long>(*x, x0), top = std::max<long long>(*y, y0);
+    const long long right = std::min<long long>((long long)*x + *w - 1, x1);
+    const long long bottom = std::min<long long>((long long)*y + *h - 1, y1);
+    if (right < left || bottom < top)
+        return 0;
+    *x = (int)left;
+    *y = (int)top;
+    *w = (int)(right - left + 1);
+    *h = (int)(bottom - top + 1);
+    return 1;
+}
+
+int v_cut_screen(int *x, int *y, int *w, int *h) { return v_cut(x, y, w, h, 0, 0, scr_x_size - 1, scr_y_size - 1); }
+
+// Eight pixels at a time: GCC and Clang turn this into SSE2 on x86 and NEON on ARM.
+typedef uint16_t Pixels8 __attribute__((vector_size(16)));
+
+void v_row_put(uint16_t *d, const uint16_t *s, int n, uint16_t key) {
+    int c = 0;
+    const Pixels8 keys = {key, key, key, key, key, key, key, key};
+    for (; c + 8 <= n; c += 8) {
+        Pixels8 src, dst;
+        memcpy(&src, s + c, sizeof src);
+        memcpy(&dst, d + c, sizeof dst);
+        const Pixels8 hole = reinterpret_cast<Pixels8>(src == keys);
+        dst = (dst & hole) | (src & ~hole);
+        memcpy(d + c, &dst, sizeof dst);
+    }
+    for (; c < n; c++)
+        if (s[c] != key)
+            d[c] = s[c];
+}
+
+void v_blit_keyed(int x, int y, const uint16_t *pixels, int stride, int width, int height, uint16_t key,
+                  int x0, int y0, int x1, int y1) {
+    int cx = x, cy = y, w = width, h = height;
+    if (!vscr || !pixels ||
+        !v_cut(&cx, &cy, &w, &h, std::max(x0, 0), std::max(y0, 0), std::min(x1, scr_x_size - 1),
+               std::min(y1, scr_y_size - 1)))
+        return;
+    assert(stride >= width);
+    for (int r = 0; r < h; r++)
+        v_row_put(vscr + (size_t)(cy + r) * scr_x_size + cx, pixels + (size_t)(cy - y + r) * stride + (cx - x), w,
+                  key);
 }
 
 // Drawn inside the clipping rectangle, which is itself kept inside the virtual screen.
 void v_drawbmp(int x, int y, uint16_t key, int width, int height, const uint16_t *pixels) {
-    if (width <= 0 || height <= 0)
-        return;
-    const int cx0 = std::max({x, clip_x0, 0});
-    const int cx1 = std::min({end_of(x, width) - 1, clip_x1, scr_x_size - 1});
-    const int ry0 = std::max({y, clip_y0, 0});
-    const int ry1 = std::min({end_of(y, height) - 1, clip_y1, scr_y_size - 1});
-    if (!vscr || !pixels || ry1 < ry0 || cx1 < cx0)
-        return;
-    const int n = cx1 - cx0 + 1;
-    for (int r = ry0; r <= ry1; r++) {
-        const uint16_t *s = pixels + (size_t)(r - y) * width + (cx0 - x);
-        uint16_t *d = vscr + (size_t)r * scr_x_size + cx0;
-        for (int j = 0; j < n; j++)
-            if (s[j] != key)
-                d[j] = s[j];
-    }
+    v_blit_keyed(x, y, pixels, width, width, height, key, clip_x0, clip_y0, clip_x1, clip_y1);
 }
 
 // The shared body of the copies: the rectangle is cut to [0, w) x [0, h) of both images.

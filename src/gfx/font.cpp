@@ -1,5 +1,6 @@
 // Bitmap fonts: loading a glyph sheet and its grid description, measuring and drawing text.
 #include <algorithm>
+#include <cassert>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -111,19 +112,12 @@ static void draw_glyph(const Font *f, int k, int x, int y) {
     if (!f->bmp.pixels || sx < 0 || sy < 0 || gw <= 0 || gh <= 0 || (long long)sx + gw > f->bmp.w ||
         sy + gh > f->bmp.h)
         return;
-    const int j0 = std::max(0, -x), i0 = std::max(0, -y);
-    const int j1 = std::min(gw, scr_x_size - x), i1 = std::min(gh, scr_y_size - y);
-    const uint16_t key = f->bmp.key;
-    for (int i = i0; i < i1; i++) {
-        const uint16_t *s = f->bmp.pixels + (size_t)(sy + i) * f->bmp.w + sx + j0;
-        uint16_t *d = vscr + (size_t)(y + i) * scr_x_size + x + j0;
-        for (int j = 0; j < j1 - j0; j++)
-            if (s[j] != key)
-                d[j] = s[j];
-    }
+    v_blit_keyed(x, y, f->bmp.pixels + (size_t)sy * f->bmp.w + sx, f->bmp.w, gw, gh, f->bmp.key, 0, 0,
+                 scr_x_size - 1, scr_y_size - 1);
 }
 
 void v_print(int x, int y, int n, const char *s) {
+    assert(n == 0 || n == 1);
     const Font *f = &font[n];
     if (t_align == 1)
         x -= strpixlen(s, n) / 2;

@@ -16,6 +16,17 @@ extern Bitmap bmp_game[2], bmp_menu, bmp_pmenu, bmp_intro;
 void v_fillscr(uint16_t colour);
 void v_fillbox(int x, int y, int width, int height, uint16_t colour);
 void v_drawbmp(int x, int y, uint16_t key, int width, int height, const uint16_t *pixels);
+// Cuts the rectangle x, y, w, h to the inclusive rectangle x0..x1, y0..y1 (to the virtual screen);
+// 0 when nothing of it is left, and then the values are left as they were.
+int v_cut(int *x, int *y, int *w, int *h, int x0, int y0, int x1, int y1);
+int v_cut_screen(int *x, int *y, int *w, int *h);
+// The one transparent copy: the width x height picture at pixels (rows stride pixels apart) goes
+// to x, y, cut to the inclusive rectangle x0..x1, y0..y1 and to the virtual screen; pixels equal
+// to key are left out.
+void v_blit_keyed(int x, int y, const uint16_t *pixels, int stride, int width, int height, uint16_t key,
+                  int x0, int y0, int x1, int y1);
+// One row of it: n pixels from s to d, those equal to key left out.
+void v_row_put(uint16_t *d, const uint16_t *s, int n, uint16_t key);
 void v_copyarea(const uint16_t *src, uint16_t *dst, int src_row, int dst_row, int sx, int sy,
                 int width, int height, int dx, int dy);
 void v_drawscrarea(const uint16_t *image, int x, int y, int width, int height);

@@ -1,14 +1,16 @@
 // The SDL display: video mode, full screen, double size and the copies of the virtual screen.
 #include "gfx/gfxout.h"
+#include <SDL.h>
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 int scr_bytes_pp;
 int scr_x_size, scr_y_size;
-SDL_Color colors[256];
 
+static SDL_Color colors[256];  // display palette as last set
 static SDL_Surface *screen;
 static int full_screen;
 static int double_size;
@@ -16,11 +18,35 @@ static const char *const wnd_caption = "Glyph Fall";
 static SDL_Rect last_update;
 static int locked;  // set by screen_lock when it actually took the surface lock
 
-SDL_Surface *gfx_surface(void) { return screen; }
-SDL_Rect gfx_last_update(void) { return last_update; }
+int gfx_display_info(DisplayInfo *d) {
+    if (!screen)
+        return 0;
+    if (d) {
+        d->pixels = static_cast<uint16_t *>(screen->pixels);
+        d->w = screen->w;
+        d->h = screen->h;
+        d->pitch_px = screen->pitch / 2;
+        d->bits_per_pixel = screen->format->BitsPerPixel;
+        d->fullscreen = (screen->flags & SDL_FULLSCREEN) != 0;
+    }
+    return 1;
+}
 
-// Start-up steps 5 to 7: with double size on, the display is twice the virtual screen so
-// the doubled picture fits.
+DisplayRect gfx_last_update(void) { return {last_update.x, last_update.y, last_update.w, last_update.h}; }
+
+DisplayColor gfx_color(int i) {
+    assert(i >= 0 && i < 256);
+    const SDL_Color &c = colors[i];
+    return {c.r, c.g, c.b, c.unused};
+}
+
+void gfx_color_put(int i, DisplayColor c) {
+    assert(i >= 0 && i < 256);
+    colors[i] = SDL_Color{c.r, c.g, c.b, c.unused};
+}
+
+// Names the window and makes the 16-bit mode; with double size on, the display is twice the
+// virtual screen so the doubled picture fits.
 static int set_mode(void) {
     scr_bytes_pp = 2;
     SDL_WM_SetCaption(wnd_caption, wnd_caption);
@@ -72,6 +98,13 @@ int gfx_set_fullscreen(int value) {
 
 int gfx_get_doublesize(void) { return double_size; }
 
+// Any value but 1 counts as off, so a stray setting comes back on.
+static int toggled(int old) { return (old == 0 || old == 1) ? 1 - old : 0; }
+
+int gfx_toggle_fullscreen(void) { return gfx_set_fullscreen(toggled(full_screen)); }
+
+int gfx_toggle_doublesize(void) { return gfx_set_doublesize(toggled(double_size)); }
+
 int gfx_set_doublesize(int value) {
     double_size = value;
     return screen ? gfx_reinit() : 1;
@@ -81,9 +114,9 @@ void gfx_setpalette(const unsigned char *pal, int first, int count) {
     if (count > 256)
         count = 256;
     for (int i = 0; i < count; i++) {
-        colors[i].r = (Uint8)(pal[3 * i] * 4);
-        colors[i].g = (Uint8)(pal[3 * i + 1] * 4);
-        colors[i].b = (Uint8)(pal[3 * i + 2] * 4);
+        colors[i].r = static_cast<Uint8>(pal[3 * i] * 4);
+        colors[i].g = static_cast<Uint8>(pal[3 * i + 1] * 4);
+        colors[i].b = static_cast<Uint8>(pal[3 * i + 2] * 4);
     }
     if (screen && count > 0)
         SDL_SetPalette(screen, SDL_PHYSPAL, colors, first, count);
@@ -116,6 +149,7 @@ static void update(int x, int y, int w, int h) {
 // Writes virtual rows y0..y1-1, columns x0..x1-1 at their place on the display, doubled when
 // double size is on. The rectangle has been cut to the virtual screen and the display.
 static void copy_rows(const uint16_t *v, int x0, int y0, int x1, int y1) {
+    assert(screen && scr_bytes_pp == 2);
     const int step = screen->pitch / scr_bytes_pp;
     uint16_t *const base = static_cast<uint16_t *>(screen->pixels);
     const int w = x1 - x0;

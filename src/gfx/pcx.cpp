@@ -11,7 +11,6 @@ static constexpr long header_size = 128;
 static constexpr long palette_block = 769;  // marker byte and 256 RGB triples
 static constexpr long long max_pixels = 1LL << 26;  // far beyond any picture of the game
 
-namespace {
 struct FileCloser {  // closes the stream on every path out of a reader
     FILE *f;
     ~FileCloser() {
@@ -25,7 +24,6 @@ struct PcxHeader {
     int xmin, ymin, xmax, ymax;
     int planes, bytes_per_line;
 };
-}  // namespace
 
 static uint16_t rgb565(int r, int g, int b) { return (uint16_t)(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }
 

@@ -2,29 +2,31 @@
 #include "input/keyboard.h"
 #include <SDL.h>
 #include <array>
+#include <cassert>
+#include "input/keys.h"
 #include "util/settings.h"
 
-int keyboard_state[323];
+int keyboard_state[KEY_COUNT];
 
 static KeyHandler k_hnd;
 
 // Joystick 0 buttons as the GP2X numbers them; 0 marks a button without a key.
 static constexpr std::array<int, 19> joy_map = {
-    273,                 // 0 stick up
-    276, 276, 276,       // 1-3 stick up-left, left, down-left
-    274,                 // 4 stick down
-    275, 275, 275,       // 5-7 stick down-right, right, up-right
-    112,                 // 8 Start
-    27,                  // 9 Select
-    0,   0,              // 10, 11
-    303,                 // 12 A
-    13,                  // 13 B
-    0,   0,   0,   0,    // 14-17
-    13,                  // 18 stick press
+    KEY_UP,                          // 0 stick up
+    KEY_LEFT,   KEY_LEFT,  KEY_LEFT,  // 1-3 stick up-left, left, down-left
+    KEY_DOWN,                        // 4 stick down
+    KEY_RIGHT,  KEY_RIGHT, KEY_RIGHT, // 5-7 stick down-right, right, up-right
+    KEY_P,                           // 8 Start
+    KEY_ESCAPE,                      // 9 Select
+    0,          0,                   // 10, 11
+    KEY_RSHIFT,                      // 12 A
+    KEY_RETURN,                      // 13 B
+    0,          0,         0, 0,     // 14-17
+    KEY_RETURN,                      // 18 stick press
 };
 
 static int joy_key(int button) {
-    if (button < 0 || button >= (int)joy_map.size()) return 0;
+    if (button < 0 || button >= static_cast<int>(joy_map.size())) return 0;
     return joy_map[button];
 }
 
@@ -41,9 +43,9 @@ static int shifted_char(int k) {
 }
 
 static int key_char(int k, int mod) {
-    if (k < 32 || k > 127) return 0;
-    const int shift = mod & (KMOD_LSHIFT | KMOD_RSHIFT);
-    const int caps = mod & KMOD_CAPS;
+    if (k < KEY_SPACE || k > KEY_DELETE) return 0;
+    const int shift = mod & (MOD_LSHIFT | MOD_RSHIFT);
+    const int caps = mod & MOD_CAPS;
     const int letter = k >= 'a' && k <= 'z';
     if (!shift && !caps) return k;
     if (!shift) return letter ? k - 32 : k;
@@ -113,3 +115,11 @@ int key_get_press(void) {
     int c;
     return key_get_press_char(&c);
 }
+
+// The names the game uses must be the numbers the platform reports.
+static_assert(KEY_COUNT == SDLK_LAST && KEY_UP == SDLK_UP && KEY_MENU == SDLK_MENU && KEY_KP0 == SDLK_KP0 &&
+                  KEY_F1 == SDLK_F1 && KEY_PRINT == SDLK_PRINT && KEY_RSHIFT == SDLK_RSHIFT,
+              "key names differ from the platform's key symbols");
+static_assert(MOD_LSHIFT == KMOD_LSHIFT && MOD_RSHIFT == KMOD_RSHIFT && MOD_LALT == KMOD_LALT &&
+                  MOD_NUM == KMOD_NUM && MOD_CAPS == KMOD_CAPS && MOD_LCTRL == KMOD_LCTRL,
+              "modifier names differ from the platform's");

@@ -1,14 +1,16 @@
-// SDL events turned into key events, the joystick button map and key names.
+// Key events from the keyboard and the joystick buttons, typed characters and key names.
 #pragma once
+#include "input/keys.h"
 
 // Sees every key event first; returns 0 to consume it, non-zero to pass it on.
 typedef int (*KeyHandler)(int key, int modifiers, int pressed);
 
-extern int keyboard_state[323];  // 1 while a key is held
+extern int keyboard_state[KEY_COUNT];  // 1 while a key is held
 
 int input_init(KeyHandler handler);
 void input_deinit(void);
 int key_get(int *key, int *pressed);
 int key_get_press_char(int *character);
 int key_get_press(void);
-void key_2_str(int key, char *text);  // text needs room for 21 bytes
+constexpr int key_name_size = 21;     // room a key name needs, with its terminating zero
+void key_2_str(int key, char *text);  // text needs room for key_name_size bytes

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include "input/keyboard.h"
+#include "input/keys.h"
 
 struct KeyName {
     int key;
@@ -13,25 +14,68 @@ struct KeyName {
 static const char char_keys[] = "0123456789abcdefghijklmnopqrstuvwxyz',-./;=[\\]`";
 
 static constexpr std::array<KeyName, 58> named_keys = {{
-    {8, "bspace"},         {9, "tab"},           {13, "return"},       {27, "escape"},
-    {32, "space"},         {127, "del"},         {256, "keypad 0"},    {257, "keypad 1"},
-    {258, "keypad 2"},     {259, "keypad 3"},    {260, "keypad 4"},    {261, "keypad 5"},
-    {262, "keypad 6"},     {263, "keypad 7"},    {264, "keypad 8"},    {265, "keypad 9"},
-    {266, "keypad ."},     {267, "keypad /"},    {268, "keypad *"},    {269, "keypad -"},
-    {270, "keypad +"},     {271, "keypad return"}, {273, "up arrow"},  {274, "down arrow"},
-    {275, "right arrow"},  {276, "left arrow"},  {277, "ins"},         {278, "home"},
-    {279, "end"},          {280, "pageup"},      {281, "pagedown"},    {282, "f1"},
-    {283, "f2"},           {284, "f3"},          {285, "f4"},          {286, "f5"},
-    {287, "f6"},           {288, "f7"},          {289, "f8"},          {290, "f9"},
-    {291, "f10"},          {292, "f11"},         {293, "f12"},         {300, "num lock"},
-    {301, "caps lock"},    {302, "scroll lock"}, {303, "right shft"},  {304, "left shft"},
-    {305, "right ctrl"},   {306, "left ctrl"},   {307, "ralt"},        {308, "left alt"},
-    {311, "left OS key"},  {312, "right OS key"}, {316, "prnscr"},     {317, "sysreq"},
-    {318, "break"},        {319, "menu key"},
+    {KEY_BACKSPACE, "bspace"},
+    {KEY_TAB, "tab"},
+    {KEY_RETURN, "return"},
+    {KEY_ESCAPE, "escape"},
+    {KEY_SPACE, "space"},
+    {KEY_DELETE, "del"},
+    {KEY_KP0 + 0, "keypad 0"},
+    {KEY_KP0 + 1, "keypad 1"},
+    {KEY_KP0 + 2, "keypad 2"},
+    {KEY_KP0 + 3, "keypad 3"},
+    {KEY_KP0 + 4, "keypad 4"},
+    {KEY_KP0 + 5, "keypad 5"},
+    {KEY_KP0 + 6, "keypad 6"},
+    {KEY_KP0 + 7, "keypad 7"},
+    {KEY_KP0 + 8, "keypad 8"},
+    {KEY_KP9, "keypad 9"},
+    {KEY_KP_PERIOD, "keypad ."},
+    {KEY_KP_DIVIDE, "keypad /"},
+    {KEY_KP_MULTIPLY, "keypad *"},
+    {KEY_KP_MINUS, "keypad -"},
+    {KEY_KP_PLUS, "keypad +"},
+    {KEY_KP_ENTER, "keypad return"},
+    {KEY_UP, "up arrow"},
+    {KEY_DOWN, "down arrow"},
+    {KEY_RIGHT, "right arrow"},
+    {KEY_LEFT, "left arrow"},
+    {KEY_INSERT, "ins"},
+    {KEY_HOME, "home"},
+    {KEY_END, "end"},
+    {KEY_PAGEUP, "pageup"},
+    {KEY_PAGEDOWN, "pagedown"},
+    {KEY_F1 + 0, "f1"},
+    {KEY_F1 + 1, "f2"},
+    {KEY_F1 + 2, "f3"},
+    {KEY_F1 + 3, "f4"},
+    {KEY_F1 + 4, "f5"},
+    {KEY_F1 + 5, "f6"},
+    {KEY_F1 + 6, "f7"},
+    {KEY_F1 + 7, "f8"},
+    {KEY_F1 + 8, "f9"},
+    {KEY_F1 + 9, "f10"},
+    {KEY_F1 + 10, "f11"},
+    {KEY_F12, "f12"},
+    {KEY_NUMLOCK, "num lock"},
+    {KEY_CAPSLOCK, "caps lock"},
+    {KEY_SCROLLOCK, "scroll lock"},
+    {KEY_RSHIFT, "right shft"},
+    {KEY_LSHIFT, "left shft"},
+    {KEY_RCTRL, "right ctrl"},
+    {KEY_LCTRL, "left ctrl"},
+    {KEY_RALT, "ralt"},
+    {KEY_LALT, "left alt"},
+    {KEY_LSUPER, "left OS key"},
+    {KEY_RSUPER, "right OS key"},
+    {KEY_PRINT, "prnscr"},
+    {KEY_SYSREQ, "sysreq"},
+    {KEY_BREAK, "break"},
+    {KEY_MENU, "menu key"},
 }};
 
 void key_2_str(int key, char *text) {
-    if (key > 0 && key < 128 && std::strchr(char_keys, key)) {
+    if (key > 0 && key <= KEY_DELETE && std::strchr(char_keys, key)) {
         text[0] = (char)key;
         text[1] = 0;
         return;
@@ -42,5 +86,5 @@ void key_2_str(int key, char *text) {
             return;
         }
     }
-    std::snprintf(text, 21, "unknown(%d)", key);
+    std::snprintf(text, key_name_size, "unknown(%d)", key);
 }

@@ -1,4 +1,5 @@
-// Key and modifier codes by name. The numbers are SDL 1.2's, since the configuration file stores them.
+// Key and modifier codes by name. The numbers are the platform layer's key symbols, which the
+// configuration file stores, so they never change.
 #pragma once
 
 constexpr int KEY_BACKSPACE = 8;
@@ -19,17 +20,41 @@ constexpr int KEY_S = 115;
 constexpr int KEY_W = 119;
 constexpr int KEY_X = 120;
 constexpr int KEY_DELETE = 127;
+constexpr int KEY_KP0 = 256;  // keypad 0..9 are 256..265
+constexpr int KEY_KP9 = 265;
+constexpr int KEY_KP_PERIOD = 266;
+constexpr int KEY_KP_DIVIDE = 267;
+constexpr int KEY_KP_MULTIPLY = 268;
+constexpr int KEY_KP_MINUS = 269;
+constexpr int KEY_KP_PLUS = 270;
 constexpr int KEY_KP_ENTER = 271;
 constexpr int KEY_UP = 273;
 constexpr int KEY_DOWN = 274;
 constexpr int KEY_RIGHT = 275;
 constexpr int KEY_LEFT = 276;
+constexpr int KEY_INSERT = 277;
+constexpr int KEY_HOME = 278;
+constexpr int KEY_END = 279;
+constexpr int KEY_PAGEUP = 280;
+constexpr int KEY_PAGEDOWN = 281;
+constexpr int KEY_F1 = 282;  // F1..F12 are 282..293
+constexpr int KEY_F12 = 293;
+constexpr int KEY_NUMLOCK = 300;
+constexpr int KEY_CAPSLOCK = 301;
+constexpr int KEY_SCROLLOCK = 302;
 constexpr int KEY_RSHIFT = 303;
 constexpr int KEY_LSHIFT = 304;
+constexpr int KEY_RCTRL = 305;
+constexpr int KEY_LCTRL = 306;
 constexpr int KEY_RALT = 307;
 constexpr int KEY_LALT = 308;
+constexpr int KEY_LSUPER = 311;
+constexpr int KEY_RSUPER = 312;
 constexpr int KEY_PRINT = 316;
-constexpr int KEY_LAST = 322;   // the highest key code SDL 1.2 reports
+constexpr int KEY_SYSREQ = 317;
+constexpr int KEY_BREAK = 318;
+constexpr int KEY_MENU = 319;
+constexpr int KEY_LAST = 322;   // the highest key code the platform reports
 constexpr int KEY_COUNT = 323;  // size of a table indexed by key code
 
 constexpr int MOD_LSHIFT = 0x0001;

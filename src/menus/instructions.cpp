@@ -79,7 +79,7 @@ static int keys_lines(int p, char text[][instructions_line_max + 1], int max) {
     const int *const slots[5] = {key_left, key_right, key_shift_up, key_shift_down, key_drop};
     int n = 0;
     for (int k = 0; k < 5 && n < max; k++) {
-        char name[21];
+        char name[key_name_size];
         key_2_str(slots[k][p], name);
         std::snprintf(text[n++], instructions_line_max + 1, "%s: %s", labels[k], name);
     }

@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
+#include "input/keys.h"
 #include "menus/menus.h"
 #include "util/timer.h"
 
@@ -21,16 +22,11 @@ void menu_draw(int selection) {
 
 static void menu_screen_draw(MenuScreen *s) { menu_draw(s->selection); }
 
-static void fullscreen_toggle(void) {
-    const int old = gfx_get_fullscreen();
-    gfx_set_fullscreen(old == 0 || old == 1 ? 1 - old : 0);
-}
-
-static void menu_choose(int selection) {
-    switch (selection) {
+static void menu_choose(MenuScreen *s) {
+    switch (s->selection) {
     case 0:
     case 1:
-        players = selection + 1;
+        players = s->selection + 1;
         game();
         break;
     case 2:
@@ -45,26 +41,8 @@ static void menu_choose(int selection) {
     }
 }
 
-static void menu_key(MenuScreen *s, int key, int) {
-    switch (key) {
-    case 273:
-        if (s->selection > 0) s->selection--;
-        break;
-    case 274:
-        if (s->selection < 4) s->selection++;
-        break;
-    case 13:
-        menu_choose(s->selection);
-        break;
-    case 102:
-        fullscreen_toggle();
-        break;
-    }
-}
-
-static void menu_idle(MenuScreen *) {
-    topten();
-    turnssincekey = 0;
+static void menu_key(MenuScreen *, int key, int) {
+    if (key == KEY_F) gfx_toggle_fullscreen();
 }
 
 void menu(void) {
@@ -79,7 +57,9 @@ void menu(void) {
     MenuScreen s = {};
     s.draw = menu_screen_draw;
     s.key = menu_key;
-    s.idle = menu_idle;
+    s.lines = 5;
+    s.choose = menu_choose;
+    s.idle = menu_idle_scores;
     s.idle_limit = 10.0f;
     s.animate = 1;
     menu_screen_run(&s);

@@ -34,17 +34,25 @@ void topten_draw(int e);
 // The draw, poll and wait cycle that every menu screen runs, 50 turns per second.
 struct MenuScreen {
     void (*draw)(MenuScreen *s);                     // draws and presents; null draws nothing
-    void (*key)(MenuScreen *s, int key, int chr);    // acts on one key press at once
+    void (*key)(MenuScreen *s, int key, int chr);    // acts on any other key press at once; may be null
     void (*idle)(MenuScreen *s);                     // idle action; null: the screen never idles
     float idle_limit;                                // seconds without a key before the idle action
     int animate;                                     // advance the block animations every frame
     int text_entry;                                  // read typed characters; leave turnssincekey alone
+    int lines;                                       // up/down move the selection over 0..lines-1, no wrap;
+                                                     // 0: every key goes to key
+    void (*choose)(MenuScreen *s);                   // Return on a screen with lines; null: ignored
     int selection;
     int done;
     void *data;                                      // the screen's own state
 };
 
 void menu_screen_run(MenuScreen *s);
+void menu_idle_scores(MenuScreen *s);  // the idle action of the main menu and the options: the high scores
+
+// The settings that both the options and the pause menu change, one step left (dir < 0) or right.
+void block_set_step(int dir);   // within the data set's sets; the block frames follow the set
+void background_step(int dir);  // right switches the animated background on, left off
 
 // Common drawing of menu screens.
 void menu_background_draw(void);                            // bmp_menu into the whole virtual screen

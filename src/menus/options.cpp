@@ -5,6 +5,7 @@
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "menus/menus.h"
 
 static const char *difficulty_name(int types) {
@@ -50,12 +51,10 @@ static void option_step(int line, int dir) {
         if (dir > 0 && startinglevel < 10) startinglevel++;
         break;
     case 2:
-        if (dir < 0 && setn > 0) setn--;
-        if (dir > 0 && setn < no_of_sets - 1) setn++;
-        pieces_checkfnum();  // also at the limits: the frame numbers must suit the set shown
+        block_set_step(dir);
         break;
     case 3:
-        dbackground = dir > 0;
+        background_step(dir);
         break;
     case 4:
         showintro = dir > 0;
@@ -64,39 +63,25 @@ static void option_step(int line, int dir) {
 }
 
 static void options_key(MenuScreen *s, int key, int) {
-    switch (key) {
-    case 273:
-        if (s->selection > 0) s->selection--;
-        break;
-    case 274:
-        if (s->selection < 7) s->selection++;
-        break;
-    case 276:
-        option_step(s->selection, -1);
-        break;
-    case 275:
-        option_step(s->selection, 1);
-        break;
-    case 13:
-        if (s->selection == 5) redefinekeys(0);
-        if (s->selection == 6) redefinekeys(1);
-        if (s->selection == 7) s->done = 1;
-        break;
-    }
+    if (key == KEY_LEFT) option_step(s->selection, -1);
+    if (key == KEY_RIGHT) option_step(s->selection, 1);
+}
+
+static void options_choose(MenuScreen *s) {
+    if (s->selection == 5) redefinekeys(0);
+    if (s->selection == 6) redefinekeys(1);
+    if (s->selection == 7) s->done = 1;
 }
 
 static void options_screen_draw(MenuScreen *s) { options_draw(s->selection); }
-
-static void options_idle(MenuScreen *) {
-    topten();
-    turnssincekey = 0;
-}
 
 void options(void) {
     MenuScreen s = {};
     s.draw = options_screen_draw;
     s.key = options_key;
-    s.idle = options_idle;
+    s.lines = 8;
+    s.choose = options_choose;
+    s.idle = menu_idle_scores;
     s.idle_limit = 10.0f;
     s.animate = 1;
     menu_screen_run(&s);
@@ -126,7 +111,7 @@ void rdks_draw(int selection, int p) {
     menu_background_draw();
     t_align = 1;
     for (int k = 0; k < 5; k++) {
-        char name[21];
+        char name[key_name_size];
         key_2_str(*key_slot(k, p), name);
         v_printf(x, y0 + k * h, selection == k, key_labels[k], name);
     }
@@ -135,30 +120,22 @@ void rdks_draw(int selection, int p) {
     virt_cpy();
 }
 
-static void rdks_key(MenuScreen *s, int key, int) {
-    const int p = *(int *)s->data;
-    switch (key) {
-    case 273:
-        if (s->selection > 0) s->selection--;
-        break;
-    case 274:
-        if (s->selection < 5) s->selection++;
-        break;
-    case 13:
-        if (s->selection < 5)
-            redefinekey(key_slot(s->selection, p));
-        else
-            s->done = 1;
-        break;
-    }
+static int rdks_player(const MenuScreen *s) { return *static_cast<const int *>(s->data); }
+
+static void rdks_choose(MenuScreen *s) {
+    if (s->selection < 5)
+        redefinekey(key_slot(s->selection, rdks_player(s)));
+    else
+        s->done = 1;
 }
 
-static void rdks_screen_draw(MenuScreen *s) { rdks_draw(s->selection, *(int *)s->data); }
+static void rdks_screen_draw(MenuScreen *s) { rdks_draw(s->selection, rdks_player(s)); }
 
 void redefinekeys(int p) {
     MenuScreen s = {};
     s.draw = rdks_screen_draw;
-    s.key = rdks_key;
+    s.lines = 6;
+    s.choose = rdks_choose;
     s.animate = 1;
     s.data = &p;
     menu_screen_run(&s);
@@ -175,7 +152,7 @@ static void rdk_screen_draw(MenuScreen *) { rdk_draw(); }
 
 static void rdk_key(MenuScreen *s, int key, int) {
     if (s->done) return;  // only the first key of the frame is taken
-    *(int *)s->data = key;
+    *static_cast<int *>(s->data) = key;
     s->done = 1;
 }
 

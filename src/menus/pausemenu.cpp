@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
+#include "input/keys.h"
 #include "menus/menus.h"
 
 void pause_menu_draw(int selection) {
@@ -34,37 +35,27 @@ static void pause_screen_draw(MenuScreen *s) {
     dispframenum += 1;
 }
 
+static void pause_choose(MenuScreen *s) {
+    if (s->selection == 0) s->done = 1;
+    if (s->selection == 1) {
+        endgame = 1;
+        s->done = 1;
+    }
+}
+
 static void pause_key(MenuScreen *s, int key, int) {
-    const int left = key == 276, right = key == 275;
-    switch (key) {
-    case 273:
-        if (s->selection > 0) s->selection--;
-        return;
-    case 274:
-        if (s->selection < 3) s->selection++;
-        return;
-    case 13:
-        if (s->selection == 0) s->done = 1;
-        if (s->selection == 1) {
-            endgame = 1;
-            s->done = 1;
-        }
-        return;
-    }
-    if (!left && !right) return;
-    if (s->selection == 2) {
-        if (left && setn > 0) setn--;
-        if (right && setn < no_of_sets - 1) setn++;
-        pieces_checkfnum();
-    } else if (s->selection == 3) {
-        dbackground = right;
-    }
+    if (key != KEY_LEFT && key != KEY_RIGHT) return;
+    const int dir = key == KEY_RIGHT ? 1 : -1;
+    if (s->selection == 2) block_set_step(dir);
+    if (s->selection == 3) background_step(dir);
 }
 
 void pause_menu(void) {
     MenuScreen s = {};
     s.draw = pause_screen_draw;
     s.key = pause_key;
+    s.lines = 4;
+    s.choose = pause_choose;
     s.animate = 1;
     menu_screen_run(&s);
     pausemenu = 0;

@@ -1,16 +1,36 @@
 // The menu screen loop and the drawing that all menu screens share.
 #include <SDL.h>
+#include <cassert>
 #include "app/app.h"
 #include "game/game.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "menus/menus.h"
 #include "util/timer.h"
 
 int turnssincekey;
 
+// Up, down and Return on a screen of selectable lines; 1 when the key was taken.
+static int menu_navigate(MenuScreen *s, int key) {
+    if (s->lines <= 0) return 0;
+    switch (key) {
+    case KEY_UP:
+        if (s->selection > 0) s->selection--;
+        return 1;
+    case KEY_DOWN:
+        if (s->selection < s->lines - 1) s->selection++;
+        return 1;
+    case KEY_RETURN:
+        if (s->choose) s->choose(s);
+        return 1;
+    }
+    return 0;
+}
+
 void menu_screen_run(MenuScreen *s) {
+    assert(s->key || s->lines > 0);  // a screen that no key can leave would only end on quit
     int turns = 1;
     s->selection = 0;
     s->done = 0;
@@ -24,10 +44,11 @@ void menu_screen_run(MenuScreen *s) {
             const int k = s->text_entry ? key_get_press_char(&chr) : key_get_press();
             if (k) {
                 pressed = 1;
-                s->key(s, k, chr);
+                if (!menu_navigate(s, k) && s->key) s->key(s, k, chr);
+                assert(s->lines <= 0 || (s->selection >= 0 && s->selection < s->lines));
             }
             turns = is_next_turn();
-        } while (turns == 0);
+        } while (turns == 0 && !quit);
         SDL_Delay(5);
         if (!s->text_entry) {
             if (pressed)
@@ -39,6 +60,19 @@ void menu_screen_run(MenuScreen *s) {
         if (s->done || quit) return;
     }
 }
+
+void menu_idle_scores(MenuScreen *) {
+    topten();
+    turnssincekey = 0;
+}
+
+void block_set_step(int dir) {
+    if (dir < 0 && setn > 0) setn--;
+    if (dir > 0 && setn < no_of_sets - 1) setn++;
+    pieces_checkfnum();  // also at the limits: the frame numbers must suit the set shown
+}
+
+void background_step(int dir) { dbackground = dir > 0; }
 
 void menu_background_draw(void) {
     v_drawscrarea(bmp_menu.pixels, 0, 0, scr_x_size, scr_y_size);

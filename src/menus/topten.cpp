@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
+#include "input/keys.h"
 #include "menus/menus.h"
 
 HighScore topscore[5];
@@ -81,16 +82,16 @@ void topten_draw(int e) {
     virt_cpy();
 }
 
-static int entry_index(const MenuScreen *s) { return *(const int *)s->data; }
+static int entry_index(const MenuScreen *s) { return *static_cast<const int *>(s->data); }
 
 static void entry_draw(MenuScreen *s) { topten_draw(entry_index(s)); }
 
 static void entry_key(MenuScreen *s, int key, int chr) {
     char *name = topscore[entry_index(s)].name;
     const size_t len = std::strlen(name);
-    if (key == 8) {
+    if (key == KEY_BACKSPACE) {
         if (len > 0) name[len - 1] = 0;
-    } else if (key == 13) {
+    } else if (key == KEY_RETURN) {
         if (len > 0) s->done = 1;  // an empty name cannot be confirmed
     } else if (chr != 0 && len < name_max) {
         name[len] = (char)chr;

@@ -1,9 +1,12 @@
 // Sound effects: a four-voice mixer over SDL audio and the sample files.
 #include "sound/sound.h"
+#include <SDL.h>
+#include <cassert>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "sound/sound_test.h"
 #include "util/global.h"
 
 static constexpr int NUM_VOICES = 4;
@@ -11,7 +14,7 @@ static constexpr int NUM_SFX = 4;  // effect 3 is never loaded
 
 static std::array<Sample, NUM_SFX> sfx;
 static std::array<Voice, NUM_VOICES> voice;
-static Uint8 *mixbuf;
+static uint8_t *mixbuf;
 static int mixbuf_size = 1024;  // samples
 static int mixbuf_size_b;       // bytes
 static int mixbuf_out_b;        // bytes of the current block already handed to SDL
@@ -20,12 +23,16 @@ static int mixspeed = 44100;
 static int audio_queue_size = 2048;
 static int sound_inited;
 
-static SoundOpenFn open_audio = SDL_OpenAudio;
+static int device_open(void *desired, void *obtained) {
+    return SDL_OpenAudio(static_cast<SDL_AudioSpec *>(desired), static_cast<SDL_AudioSpec *>(obtained));
+}
+
+static SoundOpenFn open_audio = device_open;
 
 // ---- Mixer (runs in SDL's audio thread, under its audio lock) ----
 
-static void voice_advance(Voice *v, int n)
-{
+static void voice_advance(Voice *v, int n) {
+    assert(n >= 0 && v->pos);
     v->pos += n;
     v->bytes_left -= n;
     if (v->bytes_left <= 0) {
@@ -43,8 +50,7 @@ typedef Uint8 v16u8 __attribute__((vector_size(16)));
 
 // The block and the samples are 16-bit little-endian, the machine's own order on the handheld
 // and the desktop. An odd trailing byte (only possible at the very end of a sample) is skipped.
-static void mix_voice16(Voice *v)
-{
+static void mix_voice16(Voice *v) {
     int n = v->bytes_left < mixbuf_size_b ? v->bytes_left : mixbuf_size_b;
     int whole = n & ~1;
     const Uint8 *src = v->pos;
@@ -55,7 +61,7 @@ static void mix_voice16(Voice *v)
         v8u16 d;
         memcpy(&s, src + i, 16);
         memcpy(&d, dst + i, 16);
-        d += (v8u16)(s / 2);  // wraps, no saturation
+        d += reinterpret_cast<v8u16>(s / 2);  // wraps, no saturation
         memcpy(dst + i, &d, 16);
     }
     for (; i < whole; i += 2) {
@@ -63,15 +69,14 @@ static void mix_voice16(Voice *v)
         Uint16 d;
         memcpy(&s, src + i, 2);
         memcpy(&d, dst + i, 2);
-        d = (Uint16)(d + s / 2);
+        d = static_cast<Uint16>(d + s / 2);
         memcpy(dst + i, &d, 2);
     }
     voice_advance(v, n);
 }
 
 // Every earlier voice is halved once more: b becomes s + (b - 128) / 2.
-static void mix_voice8(Voice *v)
-{
+static void mix_voice8(Voice *v) {
     int n = v->bytes_left < mixbuf_size_b ? v->bytes_left : mixbuf_size_b;
     const Uint8 *src = v->pos;
     Uint8 *dst = mixbuf;
@@ -80,17 +85,16 @@ static void mix_voice8(Voice *v)
         v16u8 s, d;
         memcpy(&s, src + i, 16);
         memcpy(&d, dst + i, 16);
-        v16s8 centred = (v16s8)(d ^ 0x80);  // b - 128
-        d = s + (v16u8)(centred / 2);
+        v16s8 centred = reinterpret_cast<v16s8>(d ^ 0x80);  // b - 128
+        d = s + reinterpret_cast<v16u8>(centred / 2);
         memcpy(dst + i, &d, 16);
     }
     for (; i < n; i++)
-        dst[i] = (Uint8)(src[i] + (dst[i] - 128) / 2);
+        dst[i] = static_cast<uint8_t>(src[i] + (dst[i] - 128) / 2);
     voice_advance(v, n);
 }
 
-static void mix_fillbuf(void)
-{
+static void mix_fillbuf(void) {
     int sixteen = mixfmt == AUDIO_S16LSB;
     memset(mixbuf, sixteen ? 0 : 128, mixbuf_size_b);
     for (Voice &v : voice) {
@@ -103,8 +107,7 @@ static void mix_fillbuf(void)
     }
 }
 
-void my_audio_callback(void *, Uint8 *stream, int len)
-{
+void my_audio_callback(void *, uint8_t *stream, int len) {
     while (len > 0) {
         if (mixbuf_out_b >= mixbuf_size_b) {
             mix_fillbuf();
@@ -120,8 +123,7 @@ void my_audio_callback(void *, Uint8 *stream, int len)
     }
 }
 
-void sound_fx(int n)
-{
+void sound_fx(int n) {
     if (!sound_inited || n < 0 || n >= NUM_SFX || sfx[n].len == 0)
         return;
     SDL_LockAudio();
@@ -137,37 +139,33 @@ void sound_fx(int n)
 
 // ---- Set-up (main thread) ----
 
-void sound_cfg_defaults(void)
-{
+void sound_cfg_defaults(void) {
     mixspeed = 44100;
     mixfmt = AUDIO_S16LSB;
     mixbuf_size = 1024;
     audio_queue_size = 2048;
 }
 
-void sound_cfg_8bit(void)
-{
+void sound_cfg_8bit(void) {
     mixfmt = AUDIO_U8;
 }
 
-void sound_sample_convert(Sample *e, Uint8 *data16, int len)
-{
+void sound_sample_convert(Sample *e, uint8_t *data16, int len) {
     e->data = data16;
     e->len = len;
     if (mixfmt != AUDIO_U8)
         return;
     int n = len / 2;
-    Uint8 *data8 = (Uint8 *)malloc_verify(n > 0 ? n : 1);
+    uint8_t *data8 = static_cast<uint8_t *>(malloc_verify(n > 0 ? n : 1));
     for (int i = 0; i < n; i++)
-        data8[i] = (Uint8)(data16[2 * i + 1] + 128);  // high byte, signed to unsigned
+        data8[i] = static_cast<uint8_t>(data16[2 * i + 1] + 128);  // high byte, signed to unsigned
     free(data16);
     e->data = data8;
     e->len = n;
 }
 
-void sound_file_load(Sample *e, const char *name)
-{
-    Uint8 *data = file_load(name);
+void sound_file_load(Sample *e, const char *name) {
+    uint8_t *data = file_load(name);
     if (!data) {
         e->data = nullptr;
         e->len = 0;
@@ -176,8 +174,7 @@ void sound_file_load(Sample *e, const char *name)
     sound_sample_convert(e, data, fload_len);
 }
 
-static void sfx_release(void)
-{
+static void sfx_release(void) {
     for (Sample &s : sfx) {
         free(s.data);
         s.data = nullptr;
@@ -186,15 +183,14 @@ static void sfx_release(void)
 }
 
 // One SDL_OpenAudio attempt with the current rate and format; takes the rate and format granted.
-static int audio_open(void)
-{
+static int audio_open(void) {
     SDL_AudioSpec want, got;
     memset(&want, 0, sizeof want);
     memset(&got, 0, sizeof got);
     want.freq = mixspeed;
-    want.format = (Uint16)mixfmt;
+    want.format = static_cast<Uint16>(mixfmt);
     want.channels = 1;
-    want.samples = (Uint16)audio_queue_size;
+    want.samples = static_cast<Uint16>(audio_queue_size);
     want.callback = my_audio_callback;
     want.userdata = nullptr;
     mixbuf_out_b = 0;
@@ -214,15 +210,13 @@ static int audio_open(void)
 
 // SDL keeps its audio subsystem marked as started after a failed open, which would make every
 // later open fail the same way; leave it as it was found.
-static int audio_give_up(void)
-{
+static int audio_give_up(void) {
     if (SDL_WasInit(SDL_INIT_AUDIO))
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 0;
 }
 
-int sound_init(void)
-{
+int sound_init(void) {
     for (Voice &v : voice) {
         v.pos = nullptr;
         v.bytes_left = 0;
@@ -236,7 +230,7 @@ int sound_init(void)
             return audio_give_up();
     }
     mixbuf_size_b = mixbuf_size * (mixfmt == AUDIO_S16LSB ? 2 : 1);
-    mixbuf = (Uint8 *)calloc_verify(mixbuf_size_b, 1);
+    mixbuf = static_cast<uint8_t *>(calloc_verify(mixbuf_size_b, 1));
     if (mixfmt == AUDIO_U8)
         memset(mixbuf, 128, mixbuf_size_b);  // the first block goes out before any mix: unsigned silence
     sfx_release();  // only matters if the device is opened a second time
@@ -252,8 +246,7 @@ int sound_init(void)
     return 1;
 }
 
-void sound_done(void)
-{
+void sound_done(void) {
     if (!sound_inited)
         return;
     sound_inited = 0;
@@ -264,8 +257,7 @@ void sound_done(void)
 
 // ---- Test interface ----
 
-void sound_test_view(SoundTestView *v)
-{
+void sound_test_view(SoundTestView *v) {
     v->inited = sound_inited;
     v->mixfmt = mixfmt;
     v->mixspeed = mixspeed;
@@ -278,37 +270,33 @@ void sound_test_view(SoundTestView *v)
         v->sfx[i] = sfx[i];
 }
 
-void sound_test_mixer(int fmt, int block_samples)
-{
+void sound_test_mixer(int fmt, int block_samples) {
     sound_test_reset();
     mixfmt = fmt;
     mixbuf_size = block_samples;
     mixbuf_size_b = block_samples * (fmt == AUDIO_S16LSB ? 2 : 1);
-    mixbuf = (Uint8 *)calloc_verify(mixbuf_size_b, 1);
+    mixbuf = static_cast<uint8_t *>(calloc_verify(mixbuf_size_b, 1));
     mixbuf_out_b = 0;
     sound_inited = 1;
 }
 
-void sound_test_set_sfx(int n, const Uint8 *data, int len)
-{
+void sound_test_set_sfx(int n, const uint8_t *data, int len) {
+    assert(n >= 0 && n < NUM_SFX && len >= 0);
     free(sfx[n].data);
-    sfx[n].data = (Uint8 *)malloc_verify(len > 0 ? len : 1);
+    sfx[n].data = static_cast<uint8_t *>(malloc_verify(len > 0 ? len : 1));
     memcpy(sfx[n].data, data, len);
     sfx[n].len = len;
 }
 
-void sound_test_mix(void)
-{
+void sound_test_mix(void) {
     mix_fillbuf();
 }
 
-void sound_test_set_opener(SoundOpenFn fn)
-{
-    open_audio = fn ? fn : SDL_OpenAudio;
+void sound_test_set_opener(SoundOpenFn fn) {
+    open_audio = fn ? fn : device_open;
 }
 
-void sound_test_reset(void)
-{
+void sound_test_reset(void) {
     if (sound_inited && SDL_WasInit(SDL_INIT_AUDIO))
         SDL_CloseAudio();
     sound_inited = 0;
@@ -322,5 +310,5 @@ void sound_test_reset(void)
         v.bytes_left = 0;
     }
     sound_cfg_defaults();
-    open_audio = SDL_OpenAudio;
+    open_audio = device_open;
 }

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <SDL.h>
 #include "sound/sound.h"
+#include "sound/sound_test.h"
 #include "support/test_home.h"
 #include "util/global.h"
 

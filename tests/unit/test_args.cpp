@@ -5,7 +5,9 @@
 #include <vector>
 #include "app/app.h"
 #include "game/game.h"
+#include <SDL.h>
 #include "sound/sound.h"
+#include "sound/sound_test.h"
 #include "util/global.h"
 
 namespace {

@@ -135,6 +135,90 @@ TEST(DrawBmp, FullyTransparentBitmapLeavesTheScreen) {
     EXPECT_EQ(s.count_not(0x2222), 0);
 }
 
+// The row routine works eight pixels at a time: every length and start, with key pixels in
+// every lane and none or all of them, must give what a plain pixel-by-pixel copy gives.
+TEST(RowPut, MatchesAPlainCopyAtEveryLengthAndStart) {
+    const uint16_t key = 0xF81F;
+    struct Pattern {
+        const char *what;
+        bool (*is_key)(int i);
+    } patterns[] = {
+        {"no key pixel", [](int) { return false; }},
+        {"all key pixels", [](int) { return true; }},
+        {"every third pixel", [](int i) { return i % 3 == 0; }},
+        {"runs of five", [](int i) { return (i / 5) % 2 == 1; }},
+        {"lane 7 of each eight", [](int i) { return i % 8 == 7; }},
+    };
+    for (const Pattern &p : patterns)
+        for (int start = 0; start < 4; start++)
+            for (int n = 0; n <= 41; n++) {
+                SCOPED_TRACE(testing::Message() << p.what << ", start " << start << ", n " << n);
+                std::vector<uint16_t> src(64), got(64), want(64);
+                for (int i = 0; i < 64; i++) {
+                    src[i] = p.is_key(i) ? key : (uint16_t)(0x1000 + i);
+                    got[i] = want[i] = (uint16_t)(0x8000 + i);
+                }
+                for (int i = 0; i < n; i++)
+                    if (src[start + i] != key)
+                        want[start + i] = src[start + i];
+                v_row_put(got.data() + start, src.data() + start, n, key);
+                ASSERT_EQ(got, want);
+            }
+}
+
+// A cell of a larger sheet (rows further apart than the cell is wide), put at every position
+// around the screen's edges: exactly the pixels a per-pixel copy with the same cut gives.
+TEST(BlitKeyed, CellOfASheetIsCutAtEveryEdge) {
+    const int sheet_w = 20, sheet_h = 9, cell_x = 3, cell_y = 2, cw = 11, ch = 6;
+    const uint16_t key = 0xF81F;
+    std::vector<uint16_t> sheet = numbered(sheet_w, sheet_h);
+    for (int i = 0; i < sheet_w * sheet_h; i += 7) sheet[i] = key;
+    const uint16_t *cell = sheet.data() + cell_y * sheet_w + cell_x;
+    for (int y = -ch - 1; y <= H + 1; y += 3)
+        for (int x = -cw - 1; x <= W + 1; x += 2) {
+            SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
+            GuardedScreen s(W, H, 0x0101);
+            v_blit_keyed(x, y, cell, sheet_w, cw, ch, key, 0, 0, W - 1, H - 1);
+            for (int sy = 0; sy < H; sy++)
+                for (int sx = 0; sx < W; sx++) {
+                    const int c = sx - x, r = sy - y;
+                    uint16_t want = 0x0101;
+                    if (c >= 0 && c < cw && r >= 0 && r < ch && cell[r * sheet_w + c] != key)
+                        want = cell[r * sheet_w + c];
+                    ASSERT_EQ(s.at(sx, sy), want) << sx << "," << sy;
+                }
+            ASSERT_TRUE(s.margins_intact());
+        }
+}
+
+TEST(Cut, RectanglesAgainstABox) {
+    struct Case {
+        const char *what;
+        int x, y, w, h;
+        int ok;
+        int cx, cy, cw, ch;  // the rectangle after the cut (as given when nothing is left)
+    } cases[] = {
+        {"inside", 3, 4, 5, 6, 1, 3, 4, 5, 6},
+        {"over the top-left corner", -2, -3, 5, 6, 1, 0, 0, 3, 3},
+        {"over the bottom-right corner", W - 2, H - 1, 5, 5, 1, W - 2, H - 1, 2, 1},
+        {"just right of the box", W, 0, 5, 5, 0, W, 0, 5, 5},
+        {"ends just before the box", -5, -5, 5, 5, 0, -5, -5, 5, 5},
+        {"width 0", 3, 3, 0, 5, 0, 3, 3, 0, 5},
+        {"negative height", 3, 3, 5, -1, 0, 3, 3, 5, -1},
+        {"sizes that overflow", 10, 10, INT_MAX, INT_MAX, 1, 10, 10, W - 10, H - 10},
+        {"far left, huge", INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int x = c.x, y = c.y, w = c.w, h = c.h;
+        EXPECT_EQ(v_cut(&x, &y, &w, &h, 0, 0, W - 1, H - 1), c.ok);
+        EXPECT_EQ(x, c.cx);
+        EXPECT_EQ(y, c.cy);
+        EXPECT_EQ(w, c.cw);
+        EXPECT_EQ(h, c.ch);
+    }
+}
+
 TEST(CopyArea, CopiesBetweenRowLengths) {
     const int sw = 7, sh = 5, dw = 11, dh = 6;
     std::vector<uint16_t> src = numbered(sw, sh), dst(dw * dh, 0);

@@ -19,16 +19,25 @@ std::vector<uint16_t> pattern() {
     return v;
 }
 
+// The display as it is now; a test that needs one fails here when there is none.
+DisplayInfo display() {
+    DisplayInfo d = {};
+    EXPECT_EQ(gfx_display_info(&d), 1);
+    return d;
+}
+
+bool has_display() { return gfx_display_info(nullptr) != 0; }
+
 uint16_t display_at(int x, int y) {
-    SDL_Surface *s = gfx_surface();
-    return static_cast<const uint16_t *>(s->pixels)[(size_t)y * (s->pitch / 2) + x];
+    const DisplayInfo s = display();
+    return s.pixels[(size_t)y * s.pitch_px + x];
 }
 
 void fill_display(uint16_t v) {
-    SDL_Surface *s = gfx_surface();
-    for (int y = 0; y < s->h; y++)
-        for (int x = 0; x < s->w; x++)
-            static_cast<uint16_t *>(s->pixels)[(size_t)y * (s->pitch / 2) + x] = v;
+    const DisplayInfo s = display();
+    for (int y = 0; y < s.h; y++)
+        for (int x = 0; x < s.w; x++)
+            s.pixels[(size_t)y * s.pitch_px + x] = v;
 }
 
 class Display : public testing::Test {
@@ -51,12 +60,12 @@ class Display : public testing::Test {
 TEST_F(Display, InitSetsA16BitModeOfTheScreenSize) {
     scr_bytes_pp = 0;
     ASSERT_EQ(gfx_init(), 1);
-    SDL_Surface *s = gfx_surface();
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->w, W);
-    EXPECT_EQ(s->h, H);
-    EXPECT_EQ(s->format->BitsPerPixel, 16);
-    EXPECT_EQ(s->flags & SDL_FULLSCREEN, 0u);
+    DisplayInfo s = {};
+    ASSERT_EQ(gfx_display_info(&s), 1);
+    EXPECT_EQ(s.w, W);
+    EXPECT_EQ(s.h, H);
+    EXPECT_EQ(s.bits_per_pixel, 16);
+    EXPECT_EQ(s.fullscreen, 0);
     EXPECT_EQ(scr_bytes_pp, 2);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), (Uint32)(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK));
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
@@ -65,7 +74,7 @@ TEST_F(Display, InitSetsA16BitModeOfTheScreenSize) {
     EXPECT_STREQ(title, "Glyph Fall");
     EXPECT_STREQ(icon, "Glyph Fall");
     EXPECT_EQ(gfx_deinit(), 1);
-    EXPECT_EQ(gfx_surface(), nullptr);
+    EXPECT_FALSE(has_display());
 }
 
 TEST_F(Display, SettersBeforeInitOnlyStore) {
@@ -73,26 +82,26 @@ TEST_F(Display, SettersBeforeInitOnlyStore) {
     EXPECT_EQ(gfx_set_fullscreen(1), 1);
     EXPECT_EQ(gfx_set_doublesize(1), 1);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);  // no SDL call yet
-    EXPECT_EQ(gfx_surface(), nullptr);
+    EXPECT_FALSE(has_display());
     EXPECT_EQ(gfx_get_fullscreen(), 1);
     EXPECT_EQ(gfx_get_doublesize(), 1);
 
     ASSERT_EQ(gfx_init(), 1);
-    SDL_Surface *s = gfx_surface();
-    EXPECT_NE(s->flags & SDL_FULLSCREEN, 0u);
-    EXPECT_EQ(s->w, 2 * W);  // room for the doubled picture
-    EXPECT_EQ(s->h, 2 * H);
+    const DisplayInfo s = display();
+    EXPECT_NE(s.fullscreen, 0);
+    EXPECT_EQ(s.w, 2 * W);  // room for the doubled picture
+    EXPECT_EQ(s.h, 2 * H);
 }
 
 TEST_F(Display, SettersWithADisplayRecreateTheMode) {
     ASSERT_EQ(gfx_init(), 1);
     EXPECT_EQ(gfx_set_doublesize(1), 1);
     EXPECT_EQ(gfx_get_doublesize(), 1);
-    EXPECT_EQ(gfx_surface()->w, 2 * W);
-    EXPECT_EQ(gfx_surface()->h, 2 * H);
+    EXPECT_EQ(display().w, 2 * W);
+    EXPECT_EQ(display().h, 2 * H);
     EXPECT_EQ(gfx_set_fullscreen(1), 1);
-    EXPECT_NE(gfx_surface()->flags & SDL_FULLSCREEN, 0u);
-    EXPECT_EQ(gfx_surface()->w, 2 * W);
+    EXPECT_NE(display().fullscreen, 0);
+    EXPECT_EQ(display().w, 2 * W);
 
     // The same value again still builds a new mode: the old picture is gone.
     fill_display(0x1234);
@@ -102,9 +111,9 @@ TEST_F(Display, SettersWithADisplayRecreateTheMode) {
 
     EXPECT_EQ(gfx_set_doublesize(0), 1);
     EXPECT_EQ(gfx_set_fullscreen(0), 1);
-    EXPECT_EQ(gfx_surface()->w, W);
-    EXPECT_EQ(gfx_surface()->h, H);
-    EXPECT_EQ(gfx_surface()->flags & SDL_FULLSCREEN, 0u);
+    EXPECT_EQ(display().w, W);
+    EXPECT_EQ(display().h, H);
+    EXPECT_EQ(display().fullscreen, 0);
 }
 
 TEST_F(Display, WholeCopyAtBothSizes) {
@@ -115,7 +124,7 @@ TEST_F(Display, WholeCopyAtBothSizes) {
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++)
             ASSERT_EQ(display_at(x, y), v[(size_t)y * W + x]) << x << "," << y;
-    SDL_Rect r = gfx_last_update();
+    DisplayRect r = gfx_last_update();
     EXPECT_EQ(r.x, 0);
     EXPECT_EQ(r.y, 0);
     EXPECT_EQ(r.w, W);
@@ -163,7 +172,7 @@ TEST_F(Display, RectangleCopyAtBothSizes) {
                 const bool in = vx >= c.x && vx < c.x + c.w && vy >= c.y && vy < c.y + c.h;
                 ASSERT_EQ(display_at(x, y), in ? v[(size_t)vy * W + vx] : BG) << x << "," << y;
             }
-        const SDL_Rect r = gfx_last_update();
+        const DisplayRect r = gfx_last_update();
         EXPECT_EQ(r.x, c.ux);
         EXPECT_EQ(r.y, c.uy);
         EXPECT_EQ(r.w, c.uw);
@@ -205,29 +214,29 @@ TEST_F(Display, Palette) {
     for (size_t i = 0; i < pal.size(); i++)
         pal[i] = (unsigned char)(i % 64);
     pal[0] = 63;
-    for (SDL_Color &c : colors)
-        c = SDL_Color{0, 0, 0, 99};
+    for (int i = 0; i < 256; i++)
+        gfx_color_put(i, DisplayColor{0, 0, 0, 99});
     ASSERT_EQ(gfx_init(), 1);
     gfx_setpalette(pal.data(), 0, 300);  // more than 256 would write past the end of colors
-    EXPECT_EQ(colors[0].r, 252);
+    EXPECT_EQ(gfx_color(0).r, 252);
     for (int i = 0; i < 256; i++) {
-        ASSERT_EQ(colors[i].r, (Uint8)(pal[3 * i] * 4)) << i;
-        ASSERT_EQ(colors[i].g, (Uint8)(pal[3 * i + 1] * 4)) << i;
-        ASSERT_EQ(colors[i].b, (Uint8)(pal[3 * i + 2] * 4)) << i;
-        ASSERT_EQ(colors[i].unused, 99) << i;  // the fourth byte is left alone
+        ASSERT_EQ(gfx_color(i).r, (Uint8)(pal[3 * i] * 4)) << i;
+        ASSERT_EQ(gfx_color(i).g, (Uint8)(pal[3 * i + 1] * 4)) << i;
+        ASSERT_EQ(gfx_color(i).b, (Uint8)(pal[3 * i + 2] * 4)) << i;
+        ASSERT_EQ(gfx_color(i).unused, 99) << i;  // the fourth byte is left alone
     }
 
     // The table always starts at colors[0], whatever the first entry.
     const unsigned char two[6] = {1, 2, 3, 4, 5, 6};
     gfx_setpalette(two, 100, 2);
-    EXPECT_EQ(colors[0].r, 4);
-    EXPECT_EQ(colors[1].b, 24);
-    EXPECT_EQ(colors[2].r, (Uint8)(pal[6] * 4));
+    EXPECT_EQ(gfx_color(0).r, 4);
+    EXPECT_EQ(gfx_color(1).b, 24);
+    EXPECT_EQ(gfx_color(2).r, (Uint8)(pal[6] * 4));
 
     const std::vector<unsigned char> short_pal(3 * 256, 63);
     gfx_deinit();
     gfx_setpalette(short_pal.data(), 0, 256);  // no display: only the table
-    EXPECT_EQ(colors[255].b, 252);
+    EXPECT_EQ(gfx_color(255).b, 252);
 }
 
 TEST_F(Display, CopiesWithoutADisplayDoNothing) {
@@ -238,7 +247,7 @@ TEST_F(Display, CopiesWithoutADisplayDoNothing) {
     gfx_deinit();
     gfx_virt_cpy(v.data());
     gfx_virt_cpyarea(v.data(), 0, 0, 5, 5);
-    EXPECT_EQ(gfx_surface(), nullptr);
+    EXPECT_FALSE(has_display());
 }
 
 TEST_F(Display, FailedModeChangeLeavesNoDisplay) {
@@ -248,7 +257,7 @@ TEST_F(Display, FailedModeChangeLeavesNoDisplay) {
     EXPECT_EQ(gfx_set_doublesize(1), 0);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("glyphfall: could not setup mode 40x30x16bit: ", 0), 0u) << err;
-    EXPECT_EQ(gfx_surface(), nullptr);
+    EXPECT_FALSE(has_display());
     EXPECT_EQ(gfx_get_doublesize(), 1);
     const std::vector<uint16_t> v = pattern();
     gfx_virt_cpy(v.data());
@@ -263,7 +272,7 @@ TEST_F(Display, InitFailureIsReported) {
     EXPECT_EQ(gfx_init(), 0);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("error initialising SDL: ", 0), 0u) << err;
-    EXPECT_EQ(gfx_surface(), nullptr);
+    EXPECT_FALSE(has_display());
 }
 
 }  // namespace

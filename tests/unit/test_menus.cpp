@@ -1,6 +1,7 @@
 // The menu screen loop, the main menu, the intro, the instructions and the common menu drawing.
 #include <gtest/gtest.h>
 #include <vector>
+#include "input/keys.h"
 #include "support/menu_env.h"
 
 using namespace menu_env;
@@ -85,6 +86,56 @@ TEST_F(ScreenLoop, StartsAtTheFirstLineAndEndsOnQuit) {
     EXPECT_TRUE(p.keys.empty());
     EXPECT_EQ(turnssincekey, 1);  // reset on entry, then one idle turn
     EXPECT_EQ(quit, 1);
+}
+
+// With a clock that stands still no turn ever comes; quit, set by a close request or by a key's
+// own action, must still end the screen. The clock starts again after a while only so that a
+// loop that misses quit fails here instead of spinning for ever.
+TEST_F(ScreenLoop, QuitEndsTheWaitWhenTheClockStandsStill) {
+    const struct {
+        const char *what;
+        void (*push)();
+    } cases[] = {
+        {"close request", [] { push_quit(); }},
+        {"key that quits", [] { press('q'); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        quit = 0;
+        step_clock::install(0);
+        step_clock::every_reading = [](long r) {
+            if (r == 5000) {
+                timed_out = true;
+                step_clock::step_usec = 20000;
+            }
+        };
+        c.push();
+        MenuScreen s = {};
+        s.key = [](MenuScreen *, int, int) { quit = 1; };
+        menu_screen_run(&s);
+        EXPECT_EQ(quit, 1);
+        EXPECT_FALSE(timed_out);
+        EXPECT_LT(step_clock::readings, 10);
+    }
+}
+
+// A screen of lines: up and down move within them without wrapping and Return chooses; neither
+// reaches the screen's own key routine, every other key does.
+TEST_F(ScreenLoop, LinesScreenMovesAndChoosesItself) {
+    static std::vector<int> chosen;
+    chosen.clear();
+    press_all({KEY_UP, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RETURN, KEY_LEFT, KEY_UP, KEY_RETURN, KEY_DOWN,
+               KEY_DOWN, KEY_DOWN, 'a', 'b'});
+    p.done_after = 2;
+    MenuScreen s = probe_screen();
+    s.lines = 3;
+    s.choose = [](MenuScreen *m) { chosen.push_back(m->selection); };
+    menu_screen_run(&s);
+    EXPECT_EQ(chosen, (std::vector<int>{2, 1}));
+    ASSERT_EQ(p.keys.size(), 2u);
+    EXPECT_EQ(p.keys[0].second, KEY_LEFT);
+    EXPECT_EQ(p.keys[1].second, 'a');
+    EXPECT_EQ(s.selection, 2);
 }
 
 TEST_F(ScreenLoop, IdleActionComesJustAfterTheLimit) {

@@ -11,7 +11,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <SDL.h>
 #include "sound/sound.h"
+#include "sound/sound_test.h"
 #include "support/test_home.h"
 #include "util/global.h"
 
@@ -111,8 +113,10 @@ struct FakeDevice {
     std::vector<SDL_AudioSpec> asked;
 } fake;
 
-int fake_open(SDL_AudioSpec *want, SDL_AudioSpec *got)
+int fake_open(void *desired, void *obtained)
 {
+    SDL_AudioSpec *want = static_cast<SDL_AudioSpec *>(desired);
+    SDL_AudioSpec *got = static_cast<SDL_AudioSpec *>(obtained);
     fake.asked.push_back(*want);
     Reply r = fake.replies.at(fake.asked.size() - 1);
     if (!r.ok) {

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include <SDL.h>
 #include "sound/sound.h"
+#include "sound/sound_test.h"
 
 namespace {
 

@@ -3,19 +3,17 @@
 #include <cmath>
 #include "gen.h"
 
-namespace {
-
-constexpr float pi = 3.14159265f;
+static constexpr float pi = 3.14159265f;
 
 // Colour 1..6: ruby, topaz, emerald, sapphire, amethyst, pearl.
-constexpr float hue[7][3] = {{0, 0, 0},      {228, 36, 48},   {250, 196, 30}, {36, 196, 76},
+static constexpr float hue[7][3] = {{0, 0, 0},      {228, 36, 48},   {250, 196, 30}, {36, 196, 76},
                              {48, 112, 245}, {176, 68, 232},  {222, 228, 240}};
 
-Col base(int colour) { return rgb(hue[colour][0], hue[colour][1], hue[colour][2]); }
+static Col base(int colour) { return rgb(hue[colour][0], hue[colour][1], hue[colour][2]); }
 
 // Symbol of a colour, as a signed distance around the centre (8, 8): circle, triangle, square,
 // diamond, star, cross.
-float sd_symbol(int colour, float x, float y, float size) {
+static float sd_symbol(int colour, float x, float y, float size) {
     float dx = x - 8.0f, dy = y - 8.0f;
     switch (colour) {
     case 1: return std::sqrt(dx * dx + dy * dy) - 3.9f * size;
@@ -46,7 +44,7 @@ float sd_symbol(int colour, float x, float y, float size) {
 }
 
 // Outward direction of the symbol's edge, by central differences.
-Vec2 sd_normal(int colour, float x, float y, float size) {
+static Vec2 sd_normal(int colour, float x, float y, float size) {
     const float e = 0.25f;
     float gx = sd_symbol(colour, x + e, y, size) - sd_symbol(colour, x - e, y, size);
     float gy = sd_symbol(colour, x, y + e, size) - sd_symbol(colour, x, y - e, size);
@@ -54,10 +52,10 @@ Vec2 sd_normal(int colour, float x, float y, float size) {
     return l > 1e-6f ? Vec2{gx / l, gy / l} : Vec2{0, 0};
 }
 
-Col clamp255(Col c) { return rgb(clampf(c.r, 0, 255), clampf(c.g, 0, 255), clampf(c.b, 0, 255)); }
+static Col clamp255(Col c) { return rgb(clampf(c.r, 0, 255), clampf(c.g, 0, 255), clampf(c.b, 0, 255)); }
 
 // Raised, faceted symbol: bright table, edges lit from the upper left.
-Col shade_symbol(int colour, float x, float y, float size, Col tone, Col around) {
+static Col shade_symbol(int colour, float x, float y, float size, Col tone, Col around) {
     float d = sd_symbol(colour, x, y, size);
     Col white = rgb(255, 255, 255);
     if (d > 0.0f) {
@@ -75,7 +73,7 @@ Col shade_symbol(int colour, float x, float y, float size, Col tone, Col around)
 }
 
 // Faceted gem tile: dark rim, four pyramid facets, a recessed table with the raised symbol.
-Col gem_sample(int colour, float x, float y, float glint, float pulse) {
+static Col gem_sample(int colour, float x, float y, float glint, float pulse) {
     Col b = base(colour) * pulse;
     Col white = rgb(255, 255, 255);
     float e = std::min(std::min(x, y), std::min(16.0f - x, 16.0f - y));
@@ -98,7 +96,7 @@ Col gem_sample(int colour, float x, float y, float glint, float pulse) {
 }
 
 // Glass orb: sphere shading, engraved symbol, specular highlight and an optional twinkle.
-Col orb_sample(int colour, float x, float y, float twinkle, float pulse, float &cover) {
+static Col orb_sample(int colour, float x, float y, float twinkle, float pulse, float &cover) {
     float dx = (x - 8.0f) / 7.6f, dy = (y - 8.0f) / 7.6f;
     float r2 = dx * dx + dy * dy;
     cover = r2 <= 1.0f ? 1.0f : 0.0f;
@@ -133,14 +131,12 @@ struct Anim {
 };
 
 // Which colours move, and how: both animated and single-frame colours in every set.
-constexpr Anim anims[2][7] = {
+static constexpr Anim anims[2][7] = {
     {{Anim::still, 1.0f}, {Anim::glint, 1.4f}, {Anim::still, 1.0f}, {Anim::glint, 2.1f},
      {Anim::still, 1.0f}, {Anim::pulse, 0.12f}, {Anim::glint, 1.1f}},
     {{Anim::still, 1.0f}, {Anim::twinkle, 1.5f}, {Anim::twinkle, 1.9f}, {Anim::still, 1.0f},
      {Anim::twinkle, 1.2f}, {Anim::still, 1.0f}, {Anim::pulse, 0.1f}},
 };
-
-}  // namespace
 
 // One frame of a block, `size` pixels square, into rows oy.. of img; 4 x 4 samples per pixel.
 static void render_block(Canvas &img, int oy, int size, int set, int colour, float glint, float pulse,

@@ -97,8 +97,8 @@ struct BlockImage {
     std::vector<float> times;
 };
 BlockImage block_image(int set, int colour);  // colour 1..6
-Canvas particle_frame(int k);
-Canvas gem_picture(int set, int colour, int size);  // the resting frame, at any size                  // k = 0 (last shown) .. particle_frames - 1
+Canvas particle_frame(int k);                       // k = 0 (last shown) .. particle_frames - 1
+Canvas gem_picture(int set, int colour, int size);  // the resting frame, at any size
 
 // ---- pictures ----
 Canvas picture_game(int players);

@@ -4,15 +4,13 @@
 #include <cstring>
 #include "gen.h"
 
-namespace {
-
 // Rows top to bottom, blank-separated; rows 0..6 stand on the baseline, 7..8 hang below it.
 struct Pattern {
     char c;
     const char *rows;
 };
 
-constexpr Pattern patterns[] = {
+static constexpr Pattern patterns[] = {
     {' ', ""},
     {'!', "..#.. ..#.. ..#.. ..#.. ..#.. ..... ..#.."},
     {'"', ".#.#. .#.#. ....."},
@@ -123,7 +121,7 @@ struct InkTable {
     }
 };
 
-const InkTable &inks() {
+static const InkTable &inks() {
     static const InkTable t;
     return t;
 }
@@ -132,7 +130,7 @@ struct GlyphColours {
     Col top, bottom, edge, corner, shadow;
 };
 
-GlyphColours colours(TextStyle st) {
+static GlyphColours colours(TextStyle st) {
     switch (st) {
     case TextStyle::highlight:  // gold face with a warm ember glow around it
         return {rgb(255, 250, 170), rgb(255, 150, 30), rgb(225, 70, 10), rgb(120, 30, 10), rgb(20, 5, 0)};
@@ -143,9 +141,9 @@ GlyphColours colours(TextStyle st) {
     }
 }
 
-// Pixel (x, y) of the 8 x 12 glyph cell of character c: -1 empty, else a layer 0..4.
+// Pixel (x, y) of the 8 x 12 glyph cell of character c: -1 empty, else a layer 0..3.
 // Layers: 0 face, 1 edge (side neighbour of the face), 2 corner (diagonal only), 3 shadow.
-int cell_layer(int c, int x, int y) {
+static int cell_layer(int c, int x, int y) {
     auto face = [c](int fx, int fy) {
         fx -= 1, fy -= 1;  // the face starts one pixel in, leaving room for the outline
         return fx >= 0 && fy >= 0 && fx < glyph_core_w && fy < glyph_core_h && glyph_ink(c, fx, fy);
@@ -157,7 +155,7 @@ int cell_layer(int c, int x, int y) {
     return -1;
 }
 
-void draw_cell(Canvas &cv, int ox, int oy, int c, TextStyle st) {
+static void draw_cell(Canvas &cv, int ox, int oy, int c, TextStyle st) {
     GlyphColours gc = colours(st);
     for (int y = 0; y < lay::glyph_h; y++)
         for (int x = 0; x < lay::glyph_w; x++) {
@@ -165,17 +163,15 @@ void draw_cell(Canvas &cv, int ox, int oy, int c, TextStyle st) {
             if (l < 0 || (st == TextStyle::faint && l > 0)) continue;
             Col col = l == 0 ? mix(gc.top, gc.bottom, clampf((y - 1) / 8.0f, 0, 1))
                              : l == 1 ? gc.edge : l == 2 ? gc.corner : gc.shadow;
-            float a = st == TextStyle::faint ? 0.0f : 1.0f;
-            if (st == TextStyle::faint) {
+            if (st == TextStyle::faint)
                 cv.add(ox + x, oy + y, col);
-                continue;
-            }
-            cv.blend(ox + x, oy + y, col, a);
+            else
+                cv.blend(ox + x, oy + y, col, 1.0f);
         }
 }
 
 // Box blur of a float field, in place, radius r along both axes.
-void box_blur(std::vector<float> &f, int w, int h, int r) {
+static void box_blur(std::vector<float> &f, int w, int h, int r) {
     std::vector<float> t(f.size());
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
@@ -190,8 +186,6 @@ void box_blur(std::vector<float> &f, int w, int h, int r) {
             f[(size_t)y * w + x] = s / (2 * r + 1);
         }
 }
-
-}  // namespace
 
 bool glyph_ink(int c, int x, int y) {
     if (c < 0 || c > 127 || x < 0 || y < 0 || x >= glyph_core_w || y >= glyph_core_h) return false;

@@ -6,15 +6,13 @@
 #include <sys/stat.h>
 #include "gen.h"
 
-namespace {
+static std::string out_dir, dump_dir;
 
-std::string out_dir, dump_dir;
-
-bool put_text(const std::string &name, const std::string &text) {
+static bool put_text(const std::string &name, const std::string &text) {
     return write_file(out_dir + "/" + name, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-bool put_pcx(const std::string &name, const Canvas &cv) {
+static bool put_pcx(const std::string &name, const Canvas &cv) {
     Indexed im = quantize(cv);
     if (!dump_dir.empty()) {
         std::vector<uint8_t> rgb;
@@ -25,13 +23,13 @@ bool put_pcx(const std::string &name, const Canvas &cv) {
     return write_file(out_dir + "/" + name, pcx_encode(im));
 }
 
-bool put_sound(const std::string &name, const std::vector<int16_t> &s) {
+static bool put_sound(const std::string &name, const std::vector<int16_t> &s) {
     std::vector<uint8_t> b;
     for (int16_t v : s) b.push_back((uint8_t)(v & 0xff)), b.push_back((uint8_t)((uint16_t)v >> 8));
     return write_file(out_dir + "/" + name, b);
 }
 
-std::string fmt(const char *f, double v) {
+static std::string fmt(const char *f, double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, f, v);
     return buf;
@@ -39,7 +37,7 @@ std::string fmt(const char *f, double v) {
 
 // Master palette: a grey ramp and eight hue ramps for 0..159; 160..255 a fire ramp that the
 // background effects replace at run time.
-bool put_palette() {
+static bool put_palette() {
     std::vector<uint8_t> b = {'G', 'F', '3', '2', '0', 'P', 'A', 'L'};
     static constexpr float hues[8][3] = {{1, 0.2f, 0.2f}, {1, 0.6f, 0.1f}, {1, 0.9f, 0.2f}, {0.3f, 1, 0.4f},
                                          {0.2f, 0.9f, 1}, {0.3f, 0.45f, 1}, {0.7f, 0.35f, 1}, {1, 0.4f, 0.85f}};
@@ -62,14 +60,14 @@ bool put_palette() {
     return write_file(out_dir + "/game.col", b);
 }
 
-std::string font_description() {
+static std::string font_description() {
     // first last cell_w cell_h grid_x grid_y glyph_w glyph_h cols gap spare
     return "32 126\n" + std::to_string(lay::glyph_w) + " " + std::to_string(lay::glyph_h) + "\n0 0\n" +
            std::to_string(lay::glyph_w) + " " + std::to_string(lay::glyph_h) + "\n" +
            std::to_string(lay::font_cols) + " " + std::to_string(lay::glyph_gap) + " 0\n";
 }
 
-std::string dataset_description() {
+static std::string dataset_description() {
     using namespace lay;
     std::string s;
     auto line = [&s](std::initializer_list<int> v) {
@@ -95,7 +93,7 @@ std::string dataset_description() {
     return s + "\n";
 }
 
-bool generate() {
+static bool generate() {
     bool ok = put_palette();
     ok = ok && put_pcx("menu.pcx", picture_menu()) && put_pcx("pmenu.pcx", picture_pause());
     ok = ok && put_pcx("g1p.pcx", picture_game(1)) && put_pcx("g2p.pcx", picture_game(2));
@@ -117,8 +115,6 @@ bool generate() {
          put_sound("sfx2.snd", sound_gameover());
     return ok && put_text("dataset.cfg", dataset_description());  // last: marks a complete set
 }
-
-}  // namespace
 
 int main(int argc, char **argv) {
     if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--dump")) {

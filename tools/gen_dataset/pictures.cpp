@@ -3,14 +3,12 @@
 #include <cmath>
 #include "gen.h"
 
-namespace {
-
 using namespace lay;
 
-const Col gold_top = rgb(255, 248, 196), gold_bottom = rgb(244, 132, 28), plum = rgb(44, 10, 58);
+static const Col gold_top = rgb(255, 248, 196), gold_bottom = rgb(244, 132, 28), plum = rgb(44, 10, 58);
 
 // Night sky: deep gradient, two tinted nebula layers, stars and a faint rain of glyphs.
-void backdrop(Canvas &cv, uint32_t seed, int rain_columns) {
+static void backdrop(Canvas &cv, uint32_t seed, int rain_columns) {
     Rng rng(seed);
     for (int y = 0; y < cv.h; y++)
         for (int x = 0; x < cv.w; x++) {
@@ -54,7 +52,7 @@ void backdrop(Canvas &cv, uint32_t seed, int rain_columns) {
 }
 
 // Rounded panel of smoked glass: darkened sky, a sheen at the top, a bevelled rim.
-void panel(Canvas &cv, int x0, int y0, int x1, int y1, float radius, float dark) {
+static void panel(Canvas &cv, int x0, int y0, int x1, int y1, float radius, float dark) {
     float cx = (x0 + x1) / 2.0f, cy = (y0 + y1) / 2.0f, hw = (x1 - x0) / 2.0f, hh = (y1 - y0) / 2.0f;
     for (int y = y0 - 1; y <= y1 + 1; y++)
         for (int x = x0 - 1; x <= x1 + 1; x++) {
@@ -77,7 +75,7 @@ void panel(Canvas &cv, int x0, int y0, int x1, int y1, float radius, float dark)
 }
 
 // Bevelled metal frame five pixels wide around an inner rectangle, lit from the upper left.
-void frame(Canvas &cv, int left, int top, int w, int h) {
+static void frame(Canvas &cv, int left, int top, int w, int h) {
     constexpr int fw = 5;
     for (int y = top - fw; y < top + h + fw; y++)
         for (int x = left - fw; x < left + w + fw; x++) {
@@ -97,7 +95,7 @@ void frame(Canvas &cv, int left, int top, int w, int h) {
 }
 
 // The well's own floor when the animated background is off: very dark, a faint dotted grid.
-void well_floor(Canvas &cv, int left, int top, int w, int h, uint32_t seed) {
+static void well_floor(Canvas &cv, int left, int top, int w, int h, uint32_t seed) {
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             float t = (float)y / (float)h;
@@ -110,26 +108,24 @@ void well_floor(Canvas &cv, int left, int top, int w, int h, uint32_t seed) {
         }
 }
 
-void well(Canvas &cv, int left, uint32_t seed) {
+static void well(Canvas &cv, int left, uint32_t seed) {
     frame(cv, left, board_top, well_w, well_h);
     well_floor(cv, left, board_top, well_w, well_h, seed);
 }
 
 // The next-piece preview: a small panel with a recessed, framed slot one block wide.
-void preview(Canvas &cv, int slot) {
+static void preview(Canvas &cv, int slot) {
     int x = nx_x0[slot], px0 = x - 30, px1 = x + 46;
     panel(cv, px0 + (slot == 2 ? 0 : 18), 16, px1 - (slot == 2 ? 0 : 18), 102, 6, 0.6f);
     frame(cv, x, nx_y0, box, 3 * box);
     well_floor(cv, x, nx_y0, box, 3 * box, 77);
 }
 
-void title(Canvas &cv, int y, const std::string &s, int scale, int bold, float glow) {
+static void title(Canvas &cv, int y, const std::string &s, int scale, int bold, float glow) {
     int pitch = scale * 6 + 2 * bold;
     draw_big_text(cv, (scr_w - big_text_width(s, scale, pitch)) / 2 + bold, y, s, scale, pitch, gold_top,
                   gold_bottom, plum, bold, glow);
 }
-
-}  // namespace
 
 Canvas picture_game(int players) {
     Canvas cv(scr_w, scr_h);

@@ -3,14 +3,12 @@
 #include <cmath>
 #include "gen.h"
 
-namespace {
-
-constexpr int rate = 44100;
-constexpr float two_pi = 6.2831853f;
-constexpr float peak = 15000.0f;  // comfortably below half of full scale
+static constexpr int rate = 44100;
+static constexpr float two_pi = 6.2831853f;
+static constexpr float peak = 15000.0f;  // comfortably below half of full scale
 
 // Scales to the peak, adds short fades against clicks, converts to 16 bits.
-std::vector<int16_t> finish(std::vector<float> s) {
+static std::vector<int16_t> finish(std::vector<float> s) {
     float m = 1e-9f;
     for (float v : s) m = std::max(m, std::fabs(v));
     size_t n = s.size(), in = rate / 500, out = rate / 200;  // 2 ms in, 5 ms out
@@ -23,8 +21,6 @@ std::vector<int16_t> finish(std::vector<float> s) {
     }
     return o;
 }
-
-}  // namespace
 
 std::vector<int16_t> sound_blow() {
     Rng rng(0x5eed0001u);

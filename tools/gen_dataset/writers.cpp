@@ -5,8 +5,6 @@
 #include <map>
 #include "gen.h"
 
-namespace {
-
 struct Entry {
     uint8_t c[3];
     uint32_t count;
@@ -18,7 +16,7 @@ struct Box {
     int range = 0;
 };
 
-void measure(const std::vector<Entry> &e, Box &b) {
+static void measure(const std::vector<Entry> &e, Box &b) {
     int mn[3] = {255, 255, 255}, mx[3] = {0, 0, 0};
     for (size_t i = b.lo; i < b.hi; i++)
         for (int k = 0; k < 3; k++) {
@@ -34,14 +32,12 @@ void measure(const std::vector<Entry> &e, Box &b) {
         }
 }
 
-uint8_t to8(float v) { return (uint8_t)clampf(std::lround(v), 0, 255); }
+static uint8_t to8(float v) { return (uint8_t)clampf(std::lround(v), 0, 255); }
 
 // The key test happens on RGB565 values: keep every visible entry off the key's 565 value.
-void keep_off_key(uint8_t *p) {
+static void keep_off_key(uint8_t *p) {
     if ((p[0] >> 3) == 31 && (p[1] >> 2) == 0 && (p[2] >> 3) == 31) p[1] = 4;
 }
-
-}  // namespace
 
 Indexed quantize(const Canvas &cv) {
     Indexed out;

@@ -1,84 +1,44 @@
 // Drawing of the wells, the next-piece previews and the one-player status.
 #include "game/game.h"
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
-#include <cstring>
 #include "app/app.h"
 #include "bg/bg.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 
-namespace {
-
-// Cuts a rectangle down to the virtual screen; 0 when nothing of it is left.
-int clip_screen(int *x, int *y, int *w, int *h) {
-    if (*x < 0) {
-        *w += *x;
-        *x = 0;
-    }
-    if (*y < 0) {
-        *h += *y;
-        *y = 0;
-    }
-    if (*x + *w > scr_x_size) *w = scr_x_size - *x;
-    if (*y + *h > scr_y_size) *h = scr_y_size - *y;
-    return *w > 0 && *h > 0;
-}
-
 // Restores a rectangle of the virtual screen from the game screen picture.
-void restore(int x, int y, int w, int h) {
+static void restore(int x, int y, int w, int h) {
+    assert(players == 1 || players == 2);
     const Bitmap &g = bmp_game[players - 1];
-    if (!g.pixels || !clip_screen(&x, &y, &w, &h)) return;
+    if (!g.pixels || !v_cut_screen(&x, &y, &w, &h)) return;
     v_copyarea(g.pixels, vscr, g.w, scr_x_size, x, y, w, h, x, y);
 }
 
-void present(int x, int y, int w, int h) {
-    if (clip_screen(&x, &y, &w, &h)) virt_cpyarea(x, y, w, h);
-}
-
-// Eight pixels at a time: GCC and Clang turn this into SSE2 on x86 and NEON on ARM.
-typedef uint16_t Pixels8 __attribute__((vector_size(16)));
-
-// A row of a transparent copy: pixels equal to key are left as they are.
-inline void row_put(uint16_t *d, const uint16_t *s, int n, uint16_t key) {
-    int c = 0;
-    const Pixels8 keys = {key, key, key, key, key, key, key, key};
-    for (; c + 8 <= n; c += 8) {
-        Pixels8 src, dst;
-        memcpy(&src, s + c, sizeof src);
-        memcpy(&dst, d + c, sizeof dst);
-        const Pixels8 hole = (Pixels8)(src == keys);
-        dst = (dst & hole) | (src & ~hole);
-        memcpy(d + c, &dst, sizeof dst);
-    }
-    for (; c < n; c++)
-        if (s[c] != key) d[c] = s[c];
+static void present(int x, int y, int w, int h) {
+    if (v_cut_screen(&x, &y, &w, &h)) virt_cpyarea(x, y, w, h);
 }
 
 // One block of the current set at (x, y), transparent pixels skipped. Offsets may push a block off
 // the well by up to a block; whatever would fall outside the virtual screen is left out.
-void block_put(int x, int y, int colour) {
+static void block_put(int x, int y, int colour) {
     if (colour < 1 || colour > 6 || !piece) return;
+    assert(setn >= 0 && setn < no_of_sets);
     const BlockAnim &a = piece[setn * 6 + colour - 1];
     int frame = p_curframe[colour - 1];
     if (frame < 0 || frame >= a.frames) frame = 0;
     const uint16_t *src = a.pixels + (size_t)frame * box_y_size * box_x_size;
-    int c0 = 0, c1 = box_x_size, r0 = 0, r1 = box_y_size;
-    if (x < 0) c0 = -x;
-    if (x + c1 > scr_x_size) c1 = scr_x_size - x;
-    if (y < 0) r0 = -y;
-    if (y + r1 > scr_y_size) r1 = scr_y_size - y;
-    if (c1 <= c0) return;
-    for (int r = r0; r < r1; r++)
-        row_put(vscr + (ptrdiff_t)(y + r) * scr_x_size + x + c0, src + r * box_x_size + c0, c1 - c0, a.key);
+    v_blit_keyed(x, y, src, box_x_size, box_x_size, box_y_size, a.key, 0, 0, scr_x_size - 1, scr_y_size - 1);
 }
 
-void background_draw(int left, int top) {
+static void background_draw(int left, int top) {
     int x = left, y = top, w = board_x_pix_size, h = board_y_pix_size;
     if (!dbackground) {
         restore(x, y, w, h);
         return;
     }
-    if (!clip_screen(&x, &y, &w, &h)) return;
+    if (!v_cut_screen(&x, &y, &w, &h)) return;
     if (bgnumframes > 0) {
         v_fillbox(x, y, w, h, 0);
         return;
@@ -100,11 +60,12 @@ void background_draw(int left, int top) {
     }
 }
 
-void contents_draw(const Player *p, int left, int top, int bottom) {
+static void contents_draw(const Player *p, int left, int top, int bottom) {
     for (int r = 0; r < board_y_size; r++) {
         for (int c = 0; c < board_x_size; c++) {
             const int i = r * board_x_size + c;
             const int mark = p->marks[i];
+            assert(mark == mark_none || mark == mark_line || mark == mark_fallen);
             if (!p->board[i] || (mark == mark_line && !(dispframenum & 1))) continue;
             int yoff = 0;
             if (p->state == st_collapse_anim && mark == mark_fallen)
@@ -125,14 +86,10 @@ void contents_draw(const Player *p, int left, int top, int bottom) {
     restore(left, top - box_y_size, board_x_pix_size, box_y_size);
     restore(left, bottom + box_y_size, board_x_pix_size, box_y_size);
 
-    clip_x0 = left;
-    clip_y0 = top;
-    clip_x1 = left + board_x_pix_size - 1;
-    clip_y1 = top + board_y_pix_size - 1;
-    if (clip_x0 < 0) clip_x0 = 0;
-    if (clip_y0 < 0) clip_y0 = 0;
-    if (clip_x1 > scr_x_size - 1) clip_x1 = scr_x_size - 1;
-    if (clip_y1 > scr_y_size - 1) clip_y1 = scr_y_size - 1;
+    clip_x0 = std::max(left, 0);
+    clip_y0 = std::max(top, 0);
+    clip_x1 = std::min(left + board_x_pix_size - 1, scr_x_size - 1);
+    clip_y1 = std::min(top + board_y_pix_size - 1, scr_y_size - 1);
     for (const Particle *q = p->particles; q; q = q->next) {
         if (q->frame < 0 || q->frame >= no_of_particle_frames) continue;
         const Bitmap &b = particle_frame[q->frame].bmp;
@@ -140,7 +97,7 @@ void contents_draw(const Player *p, int left, int top, int bottom) {
     }
 }
 
-void messages_draw(const Player *p, int left, int top) {
+static void messages_draw(const Player *p, int left, int top) {
     const int x = left + board_x_pix_size / 2;
     const int mid = top + board_y_pix_size / 2;
     const int gh = font[0].glyph_h;
@@ -158,10 +115,10 @@ void messages_draw(const Player *p, int left, int top) {
     }
 }
 
-}  // namespace
-
 void board_draw(Player *p, int hide_contents, int present_it) {
+    assert(p->state >= st_falling && p->state <= st_rise_anim);
     const int slot = board_slot(p);
+    assert(slot >= 0 && slot <= 2);
     const int left = board_left[slot], top = board_top[slot], bottom = board_bottom[slot];
     background_draw(left, top);
     if (!hide_contents) contents_draw(p, left, top, bottom);
