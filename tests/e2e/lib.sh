@@ -432,3 +432,27 @@ gf_drop_into() {
     done
     gf_fail "four pieces in a row burst on landing in column $column"
 }
+
+# The pause menu's panel, centred on the screen: its rim above the first line of text (inset from
+# the rounded corners) as GF_PMENU_RIM, the first line ("Back to Game") as GF_PMENU_LINE, and the
+# panel placed on a screen of its own as GF_PMENU_PNG.
+gf_pause_menu_layout() {
+    local w h x y font_h text_y
+    w=$(identify -format '%w' "$GF_DATA_DIR/gf320/pmenu.pcx")
+    h=$(identify -format '%h' "$GF_DATA_DIR/gf320/pmenu.pcx")
+    x=$(( ($(gf_cfg scr_x_size) - w) / 2 ))
+    y=$(( ($(gf_cfg scr_y_size) - h) / 2 ))
+    read -r _ font_h < <(sed -n 2p "$GF_DATA_DIR/gf320/fontn.txt")
+    text_y=$(( $(gf_cfg scr_y_size) / 2 - 2 * font_h ))
+    GF_PMENU_RIM="$((w - 32))x$((text_y - y - 2))+$((x + 16))+$((y + 1))"
+    GF_PMENU_LINE="$((w - 32))x${font_h}+$((x + 16))+$text_y"
+    GF_PMENU_PNG=$(gf_placed "$(gf_data_png pmenu)" "$x" "$y")
+    gf_log "pause menu panel at ${w}x$h+$x+$y"
+}
+
+# The pause menu is up in picture $1: its panel's rim shows, with text on its first line. Needs
+# gf_pause_menu_layout.
+gf_pause_menu_shown() {
+    [ "$(gf_diff_near "$1" "$GF_PMENU_PNG" "$GF_PMENU_RIM")" = 0 ] &&
+        [ "$(gf_diff_near "$1" "$GF_PMENU_PNG" "$GF_PMENU_LINE")" -gt 0 ]
+}

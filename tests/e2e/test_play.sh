@@ -13,45 +13,37 @@ cell() { echo "${box_x}x${box_y}+$((left + $1 * box_x))+$((top + 12 * box_y))"; 
 gf_log "one-player well at $well"
 g1p=$(gf_data_png g1p)
 
-# The pause menu's panel, centred on the screen; its rim above the first line of text, inset from
-# the rounded corners; and the first line, "Back to Game".
-scr_w=$(gf_cfg scr_x_size)
-scr_h=$(gf_cfg scr_y_size)
-panel_w=$(identify -format '%w' "$GF_DATA_DIR/gf320/pmenu.pcx")
-panel_h=$(identify -format '%h' "$GF_DATA_DIR/gf320/pmenu.pcx")
-panel_x=$(( (scr_w - panel_w) / 2 ))
-panel_y=$(( (scr_h - panel_h) / 2 ))
-font_h=$(sed -n 2p "$GF_DATA_DIR/gf320/fontn.txt" | awk '{print $2}')
-text_y=$(( scr_h / 2 - 2 * font_h ))
-rim="$((panel_w - 32))x$((text_y - panel_y - 2))+$((panel_x + 16))+$((panel_y + 1))"
-first_line="$((panel_w - 32))x${font_h}+$((panel_x + 16))+$text_y"
-pmenu=$(gf_placed "$(gf_data_png pmenu)" "$panel_x" "$panel_y")
-gf_log "pause menu panel at ${panel_w}x$panel_h+$panel_x+$panel_y"
-
-# The pause menu is up: its panel's rim shows, with text on the panel's first line.
-pause_menu_shown() {
-    [ "$(gf_diff_near "$1" "$pmenu" "$rim")" = 0 ] && [ "$(gf_diff_near "$1" "$pmenu" "$first_line")" -gt 0 ]
-}
+gf_pause_menu_layout
 
 # The animated background off (so that a frozen game is a still picture) and the intro on.
 GF_USER_CONFIG=$(gf_config 0 1)
 gf_start_game +p 1
 gf_find_window
 
-gf_wait_shot intro 8 like "$(gf_data_png logo)"
-sleep 0.5  # how long the intro is watched for a change
-gf_shot intro-later
 # The intro ends after ten idle seconds by the turn clock, which a loaded machine runs fast (every
-# late poll counts all the turns it missed); then the game is already there.
-if gf_game_screen_up "$(gf_shotfile intro-later)"; then
-    gf_log "the intro ran out before it was watched again; the game has started"
+# late poll counts all the turns it missed): then the game may be there before the intro was seen.
+logo=$(gf_data_png logo)
+intro_or_game() { [ "$(gf_diff_near "$1" "$logo")" = 0 ] || gf_game_screen_up "$1"; }
+gf_wait_for intro 8 "the intro picture" intro_or_game
+intro_seen=no
+if gf_game_screen_up "$(gf_shotfile intro)"; then
+    gf_log "the intro ran out before it was seen; the game has started"
 else
-    gf_expect_same "$(gf_shotfile intro)" "$(gf_shotfile intro-later)" "the intro is a still picture"
+    intro_seen=yes
+    sleep 0.5  # how long the intro is watched for a change
+    gf_shot intro-later
+    if gf_game_screen_up "$(gf_shotfile intro-later)"; then
+        gf_log "the intro ran out before it was watched again; the game has started"
+    else
+        gf_expect_same "$(gf_shotfile intro)" "$(gf_shotfile intro-later)" "the intro is a still picture"
+    fi
 fi
 
 gf_key space  # leaves the intro; the immediate game starts
 gf_wait_for game 10 "the game screen" gf_game_screen_up
-gf_expect_differ "$(gf_shotfile intro)" "$(gf_shotfile game)" "the game screen replaces the intro"
+if [ $intro_seen = yes ]; then
+    gf_expect_differ "$(gf_shotfile intro)" "$(gf_shotfile game)" "the game screen replaces the intro"
+fi
 
 # At once, before the first piece gets far: moved left twice and right once, the piece lands in
 # column 1. The drop key is held for most of the well's height at the drop speed (0.8 s for all of
@@ -83,14 +75,14 @@ gf_keyup Shift_R
 gf_wait_shot resumed 10 unlike "$(gf_shotfile paused-later)" "$well"
 gf_expect_differ "$(gf_shotfile paused-later)" "$(gf_shotfile resumed)" "the game goes on after the second P" "$well"
 
-gf_expect_differ "$(gf_shotfile resumed)" "$pmenu" "before Escape there is no pause menu" "$rim" "$GF_NEAR"
+gf_expect_differ "$(gf_shotfile resumed)" "$GF_PMENU_PNG" "before Escape there is no pause menu" "$GF_PMENU_RIM" "$GF_NEAR"
 gf_key Escape
-gf_wait_for pause-menu 10 "the pause menu" pause_menu_shown
-gf_expect_same "$(gf_shotfile pause-menu)" "$pmenu" "Escape opens the pause menu: its panel" "$rim" "$GF_NEAR"
-gf_expect_differ "$(gf_shotfile pause-menu)" "$pmenu" "the pause menu's first line is written" "$first_line" "$GF_NEAR"
+gf_wait_for pause-menu 10 "the pause menu" gf_pause_menu_shown
+gf_expect_same "$(gf_shotfile pause-menu)" "$GF_PMENU_PNG" "Escape opens the pause menu: its panel" "$GF_PMENU_RIM" "$GF_NEAR"
+gf_expect_differ "$(gf_shotfile pause-menu)" "$GF_PMENU_PNG" "the pause menu's first line is written" "$GF_PMENU_LINE" "$GF_NEAR"
 
 gf_key Return  # "Back to Game"
-gf_wait_shot back 10 unlike "$pmenu" "$rim"
+gf_wait_shot back 10 unlike "$GF_PMENU_PNG" "$GF_PMENU_RIM"
 gf_expect_differ "$(gf_shotfile pause-menu)" "$(gf_shotfile back)" "Return goes back to the game"
 kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended on the way back from the pause menu"
 
