@@ -14,12 +14,10 @@
 #include "gfx/gfxout.h"
 #include "util/global.h"
 
-namespace {
+static std::vector<unsigned char> grids[2][2];
+static std::vector<Particle> sparks[2];
 
-std::vector<unsigned char> grids[2][2];
-std::vector<Particle> sparks[2];
-
-int load_data(void) {
+static int load_data(void) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     datadir = strdup(GF_DATA_DIR);
@@ -32,12 +30,12 @@ int load_data(void) {
 }
 
 // Both wells full to the top, a third of the blocks blinking, a piece falling, 24 particles each.
-void scene(void) {
+static void scene(void) {
     players = 2;
     board_x_pix_size = board_x_size * box_x_size;
     board_y_pix_size = board_y_size * box_y_size;
     for (int i = 0; i < 3; i++) board_bottom[i] = board_top[i] + box_y_size * (board_y_size - 1);
-    dbackground = 1;
+    settings_defaults();
     bgnumframes = 0;
     lnumframes = 0;
     paused = gameover = 0;
@@ -75,8 +73,6 @@ void scene(void) {
         p.particles = &sparks[n][0];
     }
 }
-
-}  // namespace
 
 // One turn's drawing, as the game loop does it (the background effect's own step aside).
 extern "C" __attribute__((noinline)) void draw_turn(void) {

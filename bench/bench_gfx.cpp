@@ -6,8 +6,6 @@
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 
-namespace {
-
 struct Screen {
     std::vector<uint16_t> pixels;
     Screen() : pixels(320 * 240) {
@@ -20,13 +18,13 @@ struct Screen {
 };
 
 // Opens the dummy display (the benchmark needs no window) at the given size setting.
-bool open_display(int doubled) {
+static bool open_display(int doubled) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     gfx_set_doublesize(doubled);
     return gfx_display_info(nullptr) || gfx_init();
 }
 
-void BM_virt_cpy(benchmark::State &state) {
+static void BM_virt_cpy(benchmark::State &state) {
     Screen s;
     if (!open_display((int)state.range(0))) {
         state.SkipWithError("no display");
@@ -39,7 +37,7 @@ void BM_virt_cpy(benchmark::State &state) {
     gfx_set_doublesize(0);
 }
 
-void BM_drawbmp_block(benchmark::State &state) {
+static void BM_drawbmp_block(benchmark::State &state) {
     Screen s;
     clip_x0 = clip_y0 = 0;
     clip_x1 = 319;
@@ -54,7 +52,7 @@ void BM_drawbmp_block(benchmark::State &state) {
 }
 
 // A line of 32 characters in an 8 x 9 font whose glyphs are about one third transparent.
-void BM_print_line(benchmark::State &state) {
+static void BM_print_line(benchmark::State &state) {
     Screen s;
     Font &f = font[0];
     f.first = 32, f.last = 127, f.cell_w = 10, f.cell_h = 12, f.grid_x = 1, f.grid_y = 2;
@@ -75,8 +73,6 @@ void BM_print_line(benchmark::State &state) {
     }
     f.bmp.pixels = nullptr;
 }
-
-}  // namespace
 
 // GF_BENCH_ITERATIONS=n runs every benchmark exactly n times, so that an instruction count
 // under callgrind divides evenly.

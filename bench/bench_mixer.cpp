@@ -5,14 +5,12 @@
 #include "sound/sound.h"
 #include "sound/sound_test.h"
 
-namespace {
-
-constexpr int BLOCK = 1024;
-constexpr int BLOCKS_PER_EFFECT = 64;
+static constexpr int BLOCK = 1024;
+static constexpr int BLOCKS_PER_EFFECT = 64;
 
 // Four effects of 64 whole blocks each (effect 3 is never loaded by the game, but the mixer does
 // not care); every 64 blocks the four voices are started again.
-void mix_blocks(benchmark::State &state, int fmt)
+static void mix_blocks(benchmark::State &state, int fmt)
 {
     int bytes_per_sample = fmt == AUDIO_S16LSB ? 2 : 1;
     int len = BLOCK * bytes_per_sample * BLOCKS_PER_EFFECT;
@@ -42,13 +40,11 @@ void mix_blocks(benchmark::State &state, int fmt)
     sound_test_reset();
 }
 
-void BM_mix16(benchmark::State &state) { mix_blocks(state, AUDIO_S16LSB); }
-void BM_mix8(benchmark::State &state) { mix_blocks(state, AUDIO_U8); }
+static void BM_mix16(benchmark::State &state) { mix_blocks(state, AUDIO_S16LSB); }
+static void BM_mix8(benchmark::State &state) { mix_blocks(state, AUDIO_U8); }
 
 // The fixed iteration count makes a callgrind run easy to divide: 6400 blocks each.
 BENCHMARK(BM_mix16)->Iterations(6400);
 BENCHMARK(BM_mix8)->Iterations(6400);
-
-}  // namespace
 
 BENCHMARK_MAIN();

@@ -11,20 +11,18 @@
 #include "bg/bg.h"
 #include "game/game.h"
 
-namespace {
+static std::vector<ParticleFrame> frames(6);
+static std::vector<unsigned char> background(5 * 16 * 13 * 16), palette(256 * 3);  // for the level's background
+static unsigned long long turns_run;  // every turn measured, so a callgrind total can be divided
+static unsigned bot_seed = 1;
 
-std::vector<ParticleFrame> frames(6);
-std::vector<unsigned char> background(5 * 16 * 13 * 16), palette(256 * 3);  // for the level's background
-unsigned long long turns_run;  // every turn measured, so a callgrind total can be divided
-unsigned bot_seed = 1;
-
-unsigned bot_rand() {  // the bot keeps off the game's rand() stream
+static unsigned bot_rand() {  // the bot keeps off the game's rand() stream
     bot_seed = bot_seed * 1103515245u + 12345u;
     return bot_seed >> 16;
 }
 
 // Six risen rows: a mixed board with no line in it.
-void board_mid_game(Player &p) {
+static void board_mid_game(Player &p) {
     memset(p.board, 0, static_cast<size_t>(board_x_size) * (board_y_size + 3));
     memset(p.marks, 0, static_cast<size_t>(board_x_size) * (board_y_size + 3));
     for (int i = 0; i < 6; i++) player_rise(&p);
@@ -33,7 +31,7 @@ void board_mid_game(Player &p) {
     p.state = st_rise_or_spawn;
 }
 
-int stack_height(const Player &p) {
+static int stack_height(const Player &p) {
     for (int y = board_y_size - 1; y >= 0; y--)
         for (int x = 0; x < board_x_size; x++)
             if (p.board[y * board_x_size + x]) return y + 1;
@@ -41,7 +39,7 @@ int stack_height(const Player &p) {
 }
 
 // Plays like a person: a column and a colour turn for each new piece, the drop key now and then.
-void bot(Player &p) {
+static void bot(Player &p) {
     if (p.dead || stack_height(p) > 10) {
         board_mid_game(p);
         return;
@@ -59,20 +57,20 @@ void bot(Player &p) {
 }
 
 // Keeps a burst in the air as if a line had just been blown, so every turn moves particles.
-void particles_top_up(Player &p) {
+static void particles_top_up(Player &p) {
     int n = 0;
     for (const Particle *pt = p.particles; pt; pt = pt->next) n++;
     for (; n < 12; n += 2) particle_pair_spawn(&p, static_cast<int>(bot_rand() % 5), static_cast<int>(2 + bot_rand() % 6));
 }
 
-void setup() {
+static void setup() {
     board_x_size = 5;
     board_y_size = 13;
     board_x_center = 2;
     box_x_size = box_y_size = 16;
     framerate = 50.0f;
     players = 2;
-    piecetypes = 5;
+    settings_defaults();
     startinglevel = 5;
     gravity = 240.0f;
     maxdefspd = 120.0f;
@@ -93,7 +91,7 @@ void setup() {
     }
 }
 
-void BM_TwoPlayerTurn(benchmark::State &state) {
+static void BM_TwoPlayerTurn(benchmark::State &state) {
     setup();
     long long particles = 0, blows = 0, landings = 0, rises = 0;
     for (auto _ : state) {
@@ -130,8 +128,6 @@ void BM_TwoPlayerTurn(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_TwoPlayerTurn);
-
-}  // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);

@@ -68,7 +68,7 @@ step keyprompt Return
 capture keyprompt
 step keys-again Left
 step options-again Down Down Down Down Down Return
-step menu-again Down Down Down Down Down Down Down Return
+step menu-again Down Down Down Down Down Down Down Down Return
 gf_wait_shot topten 16 unlike "$(gf_shotfile menu-again)" "$screen"   # ten seconds without a key
 sleep 0.2
 capture highscores

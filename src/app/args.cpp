@@ -1,4 +1,5 @@
 // The command line: options that override the stored settings for this run.
+#include <cassert>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -6,10 +7,6 @@
 #include "game/game.h"
 #include "sound/sound.h"
 #include "util/global.h"
-
-namespace {
-constexpr size_t dataset_len_max = 32;
-}
 
 // A decimal integer at the start of the argument, as "%d" reads it.
 static int read_int(const char *s, int *v) { return sscanf(s, "%d", v) == 1; }
@@ -24,6 +21,7 @@ static int int_option(const char *arg, int *var, int lo, int hi) {
 
 // The five keys of one player, in the command line's order: left, right, shift up, shift down, drop.
 static int key_option(char **vals, int first_pos, int p) {
+    assert(p == 0 || p == 1);
     int *keys[5] = {&key_left[p], &key_right[p], &key_shift_up[p], &key_shift_down[p], &key_drop[p]};
     int good = 0;
     for (int i = 0; i < 5; i++) good += read_int(vals[i], keys[i]);
@@ -39,7 +37,7 @@ int process_args(int argc, char **argv) {
         if (strncmp(a, "+data", 5) == 0) {
             if (left < 1) return 0;
             const char *name = argv[++i];
-            if (strlen(name) > dataset_len_max) {
+            if (strlen(name) > dataset_name_max) {
                 fprintf(stderr, "dataset name too long\n");
                 return 0;
             }

@@ -1,34 +1,19 @@
 // The run-control file and the configuration files.
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include "app/app.h"
 #include "app/fsdir.h"
-#include "game/game.h"
 #include "gfx/gfxout.h"
 #include "util/global.h"
+#include "util/settings.h"
 
 char *sys_config_file, *usr_config_file, *topten_file;
 
-namespace {
-
-constexpr size_t home_len_max = 8192;
-constexpr size_t dataset_len_max = 32;
-constexpr const char *rc_local = "./glyphfall.rc";
-constexpr const char *rc_home = ".glyphfall/glyphfall.rc";
-
-}  // namespace
-
-// dir + "/" + name, the slash only when dir does not already end with one.
-static char *path_join(const char *dir, const char *name) {
-    size_t dl = strlen(dir);
-    char *p = static_cast<char *>(malloc_verify(dl + 1 + strlen(name) + 1));
-    strcpy(p, dir);
-    if (dl == 0 || dir[dl - 1] != '/') strcat(p, "/");
-    strcat(p, name);
-    return p;
-}
+static constexpr const char *rc_local = "./glyphfall.rc";
+static constexpr const char *rc_home = ".glyphfall/glyphfall.rc";
 
 static void set_owned(char **slot, char *value) {
     free(*slot);
@@ -75,7 +60,7 @@ int rc_load(const char *path) {
     set_owned(&topten_file, fget_rc_line(f));
     char *name = fget_rc_line(f);
     if (name) {
-        if (strlen(name) > dataset_len_max) {
+        if (strlen(name) > dataset_name_max) {
             fprintf(stderr, "rc_load(): dataset name too long\n");
             free(name);
             return 0;
@@ -89,7 +74,7 @@ int rc_load(const char *path) {
 int rc_find_load(void) {
     if (rc_load(rc_local)) return 1;
     const char *home = getenv("HOME");
-    if (home && strlen(home) > home_len_max) {
+    if (home && strlen(home) > name_len_max) {
         fprintf(stderr, "Length of HOME is not sane\n");
         fprintf(stderr, "glyphfall: no run-control file: tried %s (HOME is too long)\n", rc_local);
         return 0;
@@ -105,16 +90,14 @@ int rc_find_load(void) {
     return ok;
 }
 
-static int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 // Reads the settings after the version line. A file cut short keeps the settings it did not
 // reach; values a hand edit may have broken are brought back into the ranges the game uses.
 static void config_read_settings(FILE *f) {
     int v;
     if (fscanf(f, "%d", &v) != 1) return;
-    piecetypes = clamp(v, 4, 6);
+    piecetypes = std::clamp(v, 4, 6);
     if (fscanf(f, "%d", &v) != 1) return;
-    startinglevel = clamp(v, 1, 10);
+    startinglevel = std::clamp(v, 1, 10);
     if (fscanf(f, "%d", &v) != 1) return;
     setn = v < 0 ? 0 : v;  // the upper bound depends on the data set, checked at start-up
     if (fscanf(f, "%d", &v) != 1) return;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "app/app.h"
-#include "game/game.h"
+#include "game/well.h"
 #include "gfx/gfxout.h"
 #include "util/global.h"
 
@@ -17,10 +17,8 @@ float gravity, maxdefspd;
 int no_of_particle_frames;
 ParticleFrame *particle_frame;
 
-namespace {
-
-constexpr const char *cfg_name = "dataset.cfg";
-constexpr int scr_size_max = 8192;  // keeps screen buffers and positions far from int overflow
+static constexpr const char *cfg_name = "dataset.cfg";
+static constexpr int scr_size_max = 8192;  // keeps screen buffers and positions far from int overflow
 
 // One integer of the description, with the name it is reported under.
 struct IntField {
@@ -29,7 +27,7 @@ struct IntField {
 };
 
 // Groups 1 to 11, in file order.
-const IntField layout_fields[] = {
+static const IntField layout_fields[] = {
     {"scr_x_size", &scr_x_size},   {"scr_y_size", &scr_y_size},   {"box_x_size", &box_x_size},
     {"box_y_size", &box_y_size},   {"board_left[0]", &board_left[0]}, {"board_left[1]", &board_left[1]},
     {"board_left[2]", &board_left[2]}, {"board_top[0]", &board_top[0]}, {"board_top[1]", &board_top[1]},
@@ -44,8 +42,6 @@ const IntField layout_fields[] = {
     {"staty[5]", &stat_y[5]},     {"diffx", &diffx},           {"diffy", &diffy},
     {"ts_x0", &ts_x0},           {"ts_x1", &ts_x1},
 };
-
-}  // namespace
 
 static int missing(const char *name) {
     fprintf(stderr, "glyphfall: %s: %s is missing or not a number\n", cfg_name, name);

@@ -13,10 +13,8 @@
 #include "util/prefs.h"
 #include "util/timer.h"
 
-namespace {
-
-void builtin_defaults(void) {
-    key_quit = 27;
+static void builtin_defaults(void) {
+    settings_defaults();
     framerate = 50.0f;
     turn_interval_usec = 20000;
     topscores_default();
@@ -30,33 +28,16 @@ void builtin_defaults(void) {
     first_execution = 0;
 }
 
-void default_settings(void) {
-    piecetypes = 5;
-    startinglevel = 1;
-    setn = 0;
-    dbackground = 1;
-    showintro = 0;
-    const int left[2] = {276, 97}, right[2] = {275, 100}, drop[2] = {303, 113};
-    const int up[2] = {273, 119}, down[2] = {274, 115};
-    for (int a = 0; a < 2; a++) {
-        key_left[a] = left[a];
-        key_right[a] = right[a];
-        key_drop[a] = drop[a];
-        key_shift_up[a] = up[a];
-        key_shift_down[a] = down[a];
-    }
-}
+static int config_try(const char *path) { return path && config_load(path); }
 
-int config_try(const char *path) { return path && config_load(path); }
-
-void settings_load(void) {
+static void settings_load(void) {
     if (config_try(usr_config_file)) return;
     first_execution = 1;
     printf("Welcome to Glyph Fall!\n");
     fflush(stdout);
     if (config_try(sys_config_file)) return;
     fprintf(stderr, "No config file found, assuming defaults.\n");
-    default_settings();
+    settings_defaults();
 }
 
 // The second settings file lives beside the player's configuration.
@@ -67,18 +48,17 @@ std::string prefs_file_beside(const char *config) {
 }
 
 // The devices opened so far are closed again when start-up gives up half way.
-int startup_failed(int status) {
+static int startup_failed(int status) {
     sound_done();
     return status;
 }
-
-}  // namespace
 
 int glyphfall_main(int argc, char **argv) {
     builtin_defaults();
     if (!rc_find_load()) return 1;
     settings_load();
     prefs_load(usr_config_file ? prefs_file_beside(usr_config_file).c_str() : nullptr);
+    sound_set_volume(prefs_get_int("sound_volume", sound_volume_full, 0, sound_volume_full));
     if (!process_args(argc, argv)) return -1;
     if (!dataconfig_read()) return -1;
     if (setn < 0 || setn >= no_of_sets) {

@@ -11,24 +11,14 @@ BlockAnim *piece;
 unsigned char *mypal;
 uint16_t mypalx[256];
 
-namespace {
-
-// Closes a data-set file on every path out of a loader.
-struct FileCloser {
-    FILE *f;
-    ~FileCloser() {
-        if (f) fclose(f);
-    }
-};
-
-void bitmap_drop(Bitmap *b) {
+static void bitmap_drop(Bitmap *b) {
     free(b->pixels);
     b->pixels = nullptr;
     b->w = b->h = -1;
 }
 
 // The full-screen pictures are copied with the screen's row length, so they must be exactly that wide.
-int check_fullscreen(Bitmap *b, const char *name) {
+static int check_fullscreen(Bitmap *b, const char *name) {
     if (b->w == scr_x_size && b->h >= scr_y_size) return 1;
     fprintf(stderr, "glyphfall: %s is %dx%d pixels, the screen needs %dx%d\n", name, b->w, b->h,
             scr_x_size, scr_y_size);
@@ -36,7 +26,7 @@ int check_fullscreen(Bitmap *b, const char *name) {
     return 0;
 }
 
-int load_pictures(void) {
+static int load_pictures(void) {
     struct Picture {
         Bitmap *bmp;
         const char *name;
@@ -62,7 +52,7 @@ int load_pictures(void) {
 }
 
 // One colour of one block set: the frames picture and the frame times.
-int load_block_anim(BlockAnim *a, int set, int colour) {
+static int load_block_anim(BlockAnim *a, int set, int colour) {
     char name[32];
     Bitmap bmp = {-1, -1, nullptr, 0};
     snprintf(name, sizeof name, "s%02dp%d.pcx", set, colour);
@@ -71,7 +61,7 @@ int load_block_anim(BlockAnim *a, int set, int colour) {
     a->key = bmp.key;
 
     snprintf(name, sizeof name, "s%02dp%d.txt", set, colour);
-    FileCloser txt{file_open(name, "rt")};
+    FileGuard txt(file_open(name, "rt"));
     if (!txt.f) {
         fprintf(stderr, "glyphfall: cannot open %s in data dir\n", name);
         return 0;
@@ -106,7 +96,7 @@ int load_block_anim(BlockAnim *a, int set, int colour) {
     return 1;
 }
 
-int load_block_sets(void) {
+static int load_block_sets(void) {
     if (no_of_sets < 1) {
         fprintf(stderr, "glyphfall: dataset.cfg gives %d block sets, at least 1 is needed\n", no_of_sets);
         return 0;
@@ -118,7 +108,7 @@ int load_block_sets(void) {
     return 1;
 }
 
-int load_particle_frames(void) {
+static int load_particle_frames(void) {
     const int board_w = board_x_size * box_x_size;
     for (int j = 0; j < no_of_particle_frames; j++) {
         char name[32];
@@ -134,8 +124,6 @@ int load_particle_frames(void) {
     }
     return 1;
 }
-
-}  // namespace
 
 int screen_init(void) {
     if (!gfx_init()) return 0;

@@ -1,4 +1,5 @@
 // Flame fires: wandering sources (red) and fixed flickering sources (orange).
+#include <algorithm>
 #include <cstring>
 #include "bg/bg.h"
 #include "game/well.h"
@@ -19,8 +20,6 @@ static constexpr BgPalette kFlickerPalette = {{
     {{{0, 63}, {1, 32}, {0, 0}}},  // orange to yellow
     {{{0, 63}, {0, 63}, {2, 0}}},  // yellow to white
 }};
-
-static int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // Bases into a cleared bottom row, then the two-row rise, blur and feedback.
 static void flames_step(const int *xs, const int *as) {
@@ -44,7 +43,7 @@ void bg2_update(void) {
     for (int i = 0; i < kSources; i++) {
         bg2x[i] += randint(-1, 3);
         if (bg2x[i] < 0 || bg2x[i] >= w) bg2x[i] = randint(0, w);
-        bg2a[i] = clamp(bg2a[i] + randint(-2, 5), 30, 95);
+        bg2a[i] = std::clamp(bg2a[i] + randint(-2, 5), 30, 95);
     }
     flames_step(bg2x, bg2a);
 }
@@ -59,7 +58,7 @@ void bg3_init(void) {
 }
 
 void bg3_update(void) {
-    for (int i = 0; i < kSources; i++) bg3a[i] = clamp(bg3a[i] + randint(-2, 5), 0, 95);
+    for (int i = 0; i < kSources; i++) bg3a[i] = std::clamp(bg3a[i] + randint(-2, 5), 0, 95);
     flames_step(bg3x, bg3a);
 }
 

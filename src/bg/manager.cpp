@@ -1,4 +1,5 @@
 // Background manager: effect choice per level, the effect palette, the fire machinery, w0 access.
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include "app/app.h"
@@ -20,6 +21,7 @@ void bg_init(int level) {
     case 1: bg1_init(); break;
     case 2: bg2_init(); break;
     case 3: bg3_init(); break;
+    default: assert(!"no background for this level"); break;
     }
 }
 
@@ -29,6 +31,7 @@ void bg_update(void) {
     case 1: bg1_update(); break;
     case 2: bg2_update(); break;
     case 3: bg3_update(); break;
+    default: assert(!"no background for this level"); break;
     }
 }
 
@@ -38,6 +41,7 @@ void bg_done(void) {
     case 1: bg1_done(); break;
     case 2: bg2_done(); break;
     case 3: bg3_done(); break;
+    default: assert(!"no background for this level"); break;
     }
 }
 

@@ -1,4 +1,5 @@
 // Blowing matched blocks, the particles they burst into, and the one-player level advance.
+#include <cassert>
 #include <cstdlib>
 #include "app/app.h"
 #include "bg/bg.h"
@@ -87,20 +88,21 @@ static void level_advance(void) {
         sound_fx(2);
     }
     bg_done();
-    blocksleft = blocksleft + 5 * level + 35;
-    level_speeds_set(level);
-    lnumframes = static_cast<int>(framerate * 3);
-    bgnumframes = static_cast<int>(framerate + framerate);
+    level_begin(level, 0);
     bg_init(level);
 }
 
-// Restores a two-digit status field from the game picture and prints its new value.
-static void status_field_refresh(int slot, int value) {
-    const int w = strpixlen("00", 1), h = font[1].glyph_h;
-    v_drawscrarea(bmp_game[0].pixels, stat_x[slot], stat_y[slot], w, h);
+// Restores a status field from the game picture and prints its new value with at least
+// `digits` digits; the changed screen area is `shown_digits` digits wide.
+void status_field_refresh(int slot, int value, int digits, int shown_digits) {
+    static const char zeros[] = "00000000";
+    const int zmax = static_cast<int>(sizeof zeros) - 1;
+    assert(digits >= 1 && digits <= zmax && shown_digits >= digits && shown_digits <= zmax);
+    const int h = font[1].glyph_h;
+    v_drawscrarea(bmp_game[0].pixels, stat_x[slot], stat_y[slot], strpixlen(zeros + zmax - digits, 1), h);
     t_align = 0;
-    v_printf(stat_x[slot], stat_y[slot], 1, "%02d", value);
-    virt_cpyarea(stat_x[slot], stat_y[slot], w, h);
+    v_printf(stat_x[slot], stat_y[slot], 1, "%0*d", digits, value);
+    virt_cpyarea(stat_x[slot], stat_y[slot], strpixlen(zeros + zmax - shown_digits, 1), h);
 }
 
 void player_blow(Player *p) {
@@ -121,8 +123,8 @@ void player_blow(Player *p) {
         }
     }
     if (players == 1) {
-        if (level != old_level) status_field_refresh(3, level);
-        if (blocksleft != old_blocksleft) status_field_refresh(5, blocksleft);
+        if (level != old_level) status_field_refresh(3, level, 2, 2);
+        if (blocksleft != old_blocksleft) status_field_refresh(5, blocksleft, 2, 2);
     }
     if (blown) sound_fx(0);
 }

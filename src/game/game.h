@@ -55,7 +55,7 @@ struct Player {
 extern Player player[2];
 
 // Game-wide state.
-extern int players, piecetypes, startinglevel, level, blocksleft;
+extern int players, level, blocksleft;
 extern float framerate, piece_spd, piece_spd_drop, fall_spd, rise_spd, gboomdelay;
 extern int lnumframes, bgnumframes, dispframenum;
 extern int paused, gameover, endgame, pausemenu, turndone;
@@ -64,7 +64,8 @@ extern float p_timeleft[6];
 
 // Records and pieces.
 int game_init(void);
-void level_speeds_set(int lvl);  // piece_spd and piece_spd_drop for a level
+void level_speeds_set(int lvl);  // piece_spd and piece_spd_drop for a level reached in play
+void level_begin(int lvl, int at_start);  // adds the level's quota; its speeds and banner/background timers
 void piece_new(Player *p);
 int piece_fits(Player *p, int x, int y);
 int board_slot(const Player *p);  // layout slot of a player's board
@@ -83,6 +84,7 @@ void board_draw(Player *p, int hide_contents, int present);
 void piece_drawnext(Player *p, int force);
 void game_statistics_draw(void);
 void box_draw(int x, int y, int colour);
+void status_field_refresh(int slot, int value, int digits, int shown_digits);
 
 // What a player's keys do to the falling piece: moves and colour cycles act on a press, drop while held.
 enum PlayerAction { act_left, act_right, act_cycle_up, act_cycle_down, act_drop, act_count };

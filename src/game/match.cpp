@@ -1,7 +1,6 @@
 // Match detection over rows, columns and diagonals, and the scoring of a settled turn.
-#include "app/app.h"
+#include <algorithm>
 #include "game/game.h"
-#include "gfx/gfxlib.h"
 
 // Marks every line of three or more equal blocks along one scan line of n cells starting at
 // (x, y) and stepping (dx, dy); answers whether it found any. A line longer than five (only
@@ -26,16 +25,6 @@ static int scan_line(Player *p, int x, int y, int dx, int dy, int n) {
     return found;
 }
 
-static int min_of(int a, int b) { return a < b ? a : b; }
-
-static void score_display_refresh(const Player *p) {
-    const int h = font[1].glyph_h;
-    v_drawscrarea(bmp_game[0].pixels, stat_x[1], stat_y[1], strpixlen("0000000", 1), h);
-    t_align = 0;
-    v_printf(stat_x[1], stat_y[1], 1, "%07d", p->score);
-    virt_cpyarea(stat_x[1], stat_y[1], strpixlen("00000000", 1), h);
-}
-
 // The turn has settled: score the lines and the chain, and send the chain to the opponent.
 static void turn_settle(Player *p) {
     p->state = st_rise_or_spawn;
@@ -44,7 +33,7 @@ static void turn_settle(Player *p) {
     if (players == 2 && p->chain > 0) player[1 - p->num].rises += p->chain;
     if (p->chain > 0) p->score += 1000 * p->chain;
     p->score += 500 * p->runs[0] + 1000 * p->runs[1] + 1500 * p->runs[2];
-    if (players == 1 && p->score != old_score) score_display_refresh(p);
+    if (players == 1 && p->score != old_score) status_field_refresh(1, p->score, 7, 8);  // the copy reaches one digit past the score
 }
 
 int player_checkexplosions(Player *p) {
@@ -52,10 +41,10 @@ int player_checkexplosions(Player *p) {
     int found = 0;
     for (int y = 0; y < Y; y++) found |= scan_line(p, 0, y, 1, 0, X);
     for (int x = 0; x < X; x++) found |= scan_line(p, x, 0, 0, 1, Y);
-    for (int a = X - 1; a >= 1; a--) found |= scan_line(p, a, 0, 1, 1, min_of(Y, X - a));
-    for (int r = 0; r < Y; r++) found |= scan_line(p, 0, r, 1, 1, min_of(Y - r, X));
-    for (int a = X - 1; a >= 1; a--) found |= scan_line(p, a, Y - 1, 1, -1, min_of(Y, X - a));
-    for (int r = Y - 1; r >= 0; r--) found |= scan_line(p, 0, r, 1, -1, min_of(r + 1, X));
+    for (int a = X - 1; a >= 1; a--) found |= scan_line(p, a, 0, 1, 1, std::min(Y, X - a));
+    for (int r = 0; r < Y; r++) found |= scan_line(p, 0, r, 1, 1, std::min(Y - r, X));
+    for (int a = X - 1; a >= 1; a--) found |= scan_line(p, a, Y - 1, 1, -1, std::min(Y, X - a));
+    for (int r = Y - 1; r >= 0; r--) found |= scan_line(p, 0, r, 1, -1, std::min(r + 1, X));
     if (found) {
         p->blow_delay = static_cast<int>(framerate * 0.25f);
         p->state = st_blink;

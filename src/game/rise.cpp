@@ -1,8 +1,7 @@
 // The rise of a board by one row, with a new bottom row that completes no line.
 #include <array>
+#include <cassert>
 #include "game/game.h"
-
-namespace {
 
 struct Neighbour {
     int row, col;  // col relative to the centre column
@@ -15,15 +14,13 @@ struct RiseCell {
 };
 
 // Filled in this order; a row-0 neighbour is a cell filled earlier in the same rise.
-constexpr std::array<RiseCell, 5> rise_cells = {{
+static constexpr std::array<RiseCell, 5> rise_cells = {{
     {0, {{{1, -1}, {1, 0}, {1, 1}}}},
     {-1, {{{1, -1}, {1, 0}, {0, 0}}}},
     {1, {{{1, 0}, {1, 1}, {0, 0}}}},
     {-2, {{{1, -2}, {1, -1}, {0, -1}}}},
     {2, {{{1, 1}, {1, 2}, {0, 1}}}},
 }};
-
-}  // namespace
 
 void player_rise(Player *p) {
     unsigned char *b = p->board;
@@ -36,6 +33,7 @@ void player_rise(Player *p) {
         for (const Neighbour &nb : rc.forbid) forbidden[b[nb.row * X + board_x_center + nb.col]] = true;
         int allowed = 0;
         for (int c = 1; c <= piecetypes; c++) allowed += !forbidden[c];
+        assert(allowed > 0);  // three neighbours forbid at most three of four or more colours
         int k = randint(0, allowed);
         int colour = 1;
         for (; colour < piecetypes; colour++)

@@ -1,4 +1,5 @@
 // Player records, game-wide state, game set-up, new pieces and the game's random numbers.
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include "bg/bg.h"
@@ -11,7 +12,7 @@ int board_x_size = 5, board_y_size = 13, board_x_center = 2;
 int box_x_size, box_y_size;
 int board_left[3], board_top[3], board_bottom[3];
 int board_x_pix_size, board_y_pix_size;
-int players = 1, piecetypes = 5, startinglevel = 1, level, blocksleft;
+int players = 1, level, blocksleft;
 float framerate = 50.0f, piece_spd, piece_spd_drop, fall_spd, rise_spd, gboomdelay;
 int lnumframes, bgnumframes, dispframenum;
 int paused, gameover, endgame, pausemenu, turndone;
@@ -22,15 +23,41 @@ float p_timeleft[6];
 // quotient is 0; those levels keep level 28's one second, so a piece still never falls a
 // whole row in one turn, not even with the drop key.
 static int level_fall_seconds(int lvl) {
+    assert(lvl >= 1);
     int t = 30 / (lvl + 2);
     return t < 1 ? 1 : t;
 }
 
-void level_speeds_set(int lvl) {
-    int t = level_fall_seconds(lvl);
-    piece_spd = static_cast<float>(board_y_pix_size) * (1.0f / (static_cast<float>(t) * framerate));
-    piece_spd_drop = static_cast<float>(board_y_pix_size) * (1.0f / framerate) * 1.25f;
+// A drop speed below the normal fall would slow the piece down; it never is.
+static void drop_speed_floor(void) {
     if (piece_spd > piece_spd_drop) piece_spd_drop = piece_spd;
+}
+
+// The speeds a game starts with: H / (T x F) and 1.25 x H / F, rounded once each.
+static void start_speeds_set(int lvl) {
+    const float h = static_cast<float>(board_y_pix_size);
+    piece_spd = h / (static_cast<float>(level_fall_seconds(lvl)) * framerate);
+    piece_spd_drop = 1.25f * h / framerate;
+    drop_speed_floor();
+}
+
+// The speeds of a level reached in play: H x (1 / (T x F)) and H x (1 / F) x 1.25. Their
+// last bit can differ from the starting form's, and the game has always moved that way.
+void level_speeds_set(int lvl) {
+    const float h = static_cast<float>(board_y_pix_size);
+    piece_spd = h * (1.0f / (static_cast<float>(level_fall_seconds(lvl)) * framerate));
+    piece_spd_drop = h * (1.0f / framerate) * 1.25f;
+    drop_speed_floor();
+}
+
+void level_begin(int lvl, int at_start) {
+    blocksleft += lvl * 5 + 35;
+    if (at_start)
+        start_speeds_set(lvl);
+    else
+        level_speeds_set(lvl);
+    lnumframes = static_cast<int>(framerate * 3);
+    bgnumframes = static_cast<int>(framerate + framerate);
 }
 
 static void player_reset(Player *p, int n) {
@@ -68,10 +95,8 @@ int game_init(void) {
     float v = static_cast<float>(board_y_pix_size) / framerate;
     fall_spd = rise_spd = 0.5f * v;
     dispframenum = 0;
-    blocksleft = startinglevel * 5 + 35;
-    level_speeds_set(level);
-    lnumframes = static_cast<int>(framerate * 3);
-    bgnumframes = static_cast<int>(framerate + framerate);
+    blocksleft = 0;
+    level_begin(level, 1);
     player[1].dead = 0;
     for (int n = 0; n < players; n++) player_reset(&player[n], n);
     for (int n = 0; n < players; n++) {
@@ -84,6 +109,7 @@ int game_init(void) {
 }
 
 void piece_new(Player *p) {
+    assert(piecetypes >= 1 && piecetypes <= 6);
     for (int k = 0; k < 3; k++) {
         p->blocks[k] = p->next[k];
         p->next[k] = static_cast<unsigned char>(randint(1, piecetypes));
@@ -105,9 +131,14 @@ int piece_fits(Player *p, int x, int y) {
 // lo + floor(r * span / 2^31), exact in 64 bits: single precision would round the largest
 // rand() values up to 2^31 and give lo + span itself.
 int randint_scale(int r, int lo, int span) {
+    assert(r >= 0 && span >= 0);
     return lo + static_cast<int>((static_cast<int64_t>(r) * span) >> 31);
 }
 
 int randint(int lo, int span) { return randint_scale(rand(), lo, span); }
 
-int board_slot(const Player *p) { return players == 1 ? 2 : p->num; }
+int board_slot(const Player *p) {
+    assert(players == 1 || players == 2);
+    assert(p->num == 0 || p->num == 1);
+    return players == 1 ? 2 : p->num;
+}

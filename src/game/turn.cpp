@@ -1,4 +1,5 @@
 // A player's turn: particles, the topped-out clearing and the seven-state turn machine.
+#include <cassert>
 #include <cstring>
 #include "game/game.h"
 #include "sound/sound.h"
@@ -119,7 +120,10 @@ void player_update(Player *p) {
         case st_collapse_anim: state_collapse_anim(p); break;
         case st_rise_or_spawn: state_rise_or_spawn(p); break;
         case st_rise_anim: state_rise_anim(p); break;
-        default: turndone = 1; break;  // not a state of the machine: wait rather than spin
+        default:  // not a state of the machine: wait rather than spin
+            assert(!"turn machine in an unknown state");
+            turndone = 1;
+            break;
         }
     } while (!turndone);
 }

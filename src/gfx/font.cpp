@@ -12,7 +12,7 @@
 Font font[2];
 int t_align;
 
-static constexpr size_t max_name_len = 8192;
+static constexpr size_t max_name_len = name_len_max;
 
 // Every cell that a character first..last can use must lie inside the glyph sheet.
 // Worked in long long: the values come from a file.

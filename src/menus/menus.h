@@ -16,6 +16,8 @@ void intro(void);
 
 void options(void);
 void options_draw(int selection);
+void more_options(void);          // the settings of the second settings file
+void more_options_draw(int selection);
 void redefinekeys(int p);
 void rdks_draw(int selection, int p);
 void redefinekey(int *slot);

@@ -34,7 +34,8 @@ void options_draw(int selection) {
     v_printf(x, y0 + 4 * h, selection == 4, "Intro:%s", yes_no(showintro));
     v_print(x, y0 + 5 * h, selection == 5, "Redefine P1 keys");
     v_print(x, y0 + 6 * h, selection == 6, "Redefine P2 keys");
-    v_print(x, y0 + 7 * h, selection == 7, "Return to Main Menu");
+    v_print(x, y0 + 7 * h, selection == 7, "More Options");
+    v_print(x, y0 + 8 * h, selection == 8, "Return to Main Menu");
     diff_indicator_draw();
     virt_cpy();
 }
@@ -70,7 +71,8 @@ static void options_key(MenuScreen *s, int key, int) {
 static void options_choose(MenuScreen *s) {
     if (s->selection == 5) redefinekeys(0);
     if (s->selection == 6) redefinekeys(1);
-    if (s->selection == 7) s->done = 1;
+    if (s->selection == 7) more_options();
+    if (s->selection == 8) s->done = 1;
 }
 
 static void options_screen_draw(MenuScreen *s) { options_draw(s->selection); }
@@ -79,7 +81,7 @@ void options(void) {
     MenuScreen s = {};
     s.draw = options_screen_draw;
     s.key = options_key;
-    s.lines = 8;
+    s.lines = 9;
     s.choose = options_choose;
     s.idle = menu_idle_scores;
     s.idle_limit = 10.0f;

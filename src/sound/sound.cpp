@@ -22,6 +22,7 @@ static int mixfmt = AUDIO_S16LSB;
 static int mixspeed = 44100;
 static int audio_queue_size = 2048;
 static int sound_inited;
+static int volume = sound_volume_full;  // read by the audio thread under its lock
 
 static int device_open(void *desired, void *obtained) {
     return SDL_OpenAudio(static_cast<SDL_AudioSpec *>(desired), static_cast<SDL_AudioSpec *>(obtained));
@@ -94,6 +95,23 @@ static void mix_voice8(Voice *v) {
     voice_advance(v, n);
 }
 
+// Below full volume every mixed sample is scaled by volume / 4, towards silence.
+static void apply_volume(int sixteen) {
+    if (volume == sound_volume_full)
+        return;
+    if (sixteen) {
+        for (int i = 0; i + 1 < mixbuf_size_b; i += 2) {
+            int16_t s;
+            memcpy(&s, mixbuf + i, 2);
+            s = static_cast<int16_t>(s * volume / sound_volume_full);
+            memcpy(mixbuf + i, &s, 2);
+        }
+    } else {
+        for (int i = 0; i < mixbuf_size_b; i++)
+            mixbuf[i] = static_cast<uint8_t>(128 + (mixbuf[i] - 128) * volume / sound_volume_full);
+    }
+}
+
 static void mix_fillbuf(void) {
     int sixteen = mixfmt == AUDIO_S16LSB;
     memset(mixbuf, sixteen ? 0 : 128, mixbuf_size_b);
@@ -105,6 +123,21 @@ static void mix_fillbuf(void) {
         else
             mix_voice8(&v);
     }
+    apply_volume(sixteen);
+}
+
+void sound_set_volume(int v) {
+    if (v < 0)
+        v = 0;
+    if (v > sound_volume_full)
+        v = sound_volume_full;
+    SDL_LockAudio();  // harmless without a device
+    volume = v;
+    SDL_UnlockAudio();
+}
+
+int sound_get_volume(void) {
+    return volume;
 }
 
 void my_audio_callback(void *, uint8_t *stream, int len) {
@@ -311,4 +344,5 @@ void sound_test_reset(void) {
     }
     sound_cfg_defaults();
     open_audio = device_open;
+    volume = sound_volume_full;
 }

@@ -19,6 +19,10 @@ int sound_init(void);
 void sound_done(void);
 void sound_file_load(Sample *e, const char *name);
 void sound_fx(int n);
+// Output volume in five steps, 0 (off) to 4 (full); values outside are brought into that range.
+constexpr int sound_volume_full = 4;
+void sound_set_volume(int volume);
+int sound_get_volume(void);
 void my_audio_callback(void *userdata, uint8_t *stream, int len);
 
 // Puts 16-bit little-endian sample data (a malloc'd buffer of len bytes, taken over) into e,

@@ -8,8 +8,6 @@ char dataset[100] = "gf320";
 int fload_len;
 int file_error;
 
-static constexpr size_t path_limit = 8192;
-
 [[noreturn]] static void out_of_memory(void) {
     fputs("glyphfall: malloc failed!\n", stderr);
     exit(1);
@@ -41,11 +39,22 @@ void cat_with_slash(char *dst, const char *src) {
     strcat(dst, src);
 }
 
+// dir + "/" + name, the slash only when dir does not already end with one (an empty dir too,
+// unlike cat_with_slash: HOME's files keep the place the game has always looked in).
+char *path_join(const char *dir, const char *name) {
+    size_t dl = strlen(dir);
+    char *p = static_cast<char *>(malloc_verify(dl + 1 + strlen(name) + 1));
+    strcpy(p, dir);
+    if (dl == 0 || dir[dl - 1] != '/') strcat(p, "/");
+    strcat(p, name);
+    return p;
+}
+
 // datadir/dataset/name, or dies when the three together are implausibly long.
 static char *dataset_path(const char *name) {
     const char *dir = datadir ? datadir : "";
     size_t total = strlen(name) + strlen(dir) + strlen(dataset) + 3;
-    if (total > path_limit) {
+    if (total > name_len_max) {
         fputs("file_open(): path length is not sane\n", stderr);
         exit(1);
     }
@@ -71,19 +80,17 @@ unsigned char *file_load(const char *name) {
         free(path);
         return nullptr;
     }
+    FileGuard guard(f);
+    free(path);
     long len = -1;
     if (fseek(f, 0, SEEK_END) != 0 || (len = ftell(f)) < 0 || fseek(f, 0, SEEK_SET) != 0) {
         perror("glyphfall/file_load");
-        fclose(f);
-        free(path);
         return nullptr;
     }
     unsigned char *buf = static_cast<unsigned char *>(malloc_verify(len > 0 ? len : 1));
     size_t got = fread(buf, 1, len, f);
     (void)got;  // a short read leaves the tail of the buffer as it was allocated
     fload_len = static_cast<int>(len);
-    fclose(f);
-    free(path);
     return buf;
 }
 

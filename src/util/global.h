@@ -12,7 +12,12 @@ void *malloc_verify(size_t size);
 void *calloc_verify(size_t count, size_t size);
 void *realloc_verify(void *old, size_t size);
 
+// Lengths past which a name is taken as broken rather than used.
+constexpr size_t name_len_max = 8192;    // HOME, a font's name, a whole data-set path
+constexpr size_t dataset_name_max = 32;  // the data set's name
+
 void cat_with_slash(char *dst, const char *src);
+char *path_join(const char *dir, const char *name);  // dir "/" name, newly allocated
 FILE *file_open(const char *name, const char *mode);
 unsigned char *file_load(const char *name);
 

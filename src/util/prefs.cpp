@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "util/global.h"
 #include "util/savefile.h"
 
 static constexpr long prefs_file_max = 64 * 1024;  // a longer file is not ours: read no further
@@ -37,6 +38,7 @@ static std::vector<std::string> read_lines(const std::string &path) {
     std::vector<std::string> out;
     FILE *f = fopen(path.c_str(), "r");
     if (!f) return out;
+    FileGuard guard(f);
     std::string line;
     long total = 0;
     int c;
@@ -49,7 +51,6 @@ static std::vector<std::string> read_lines(const std::string &path) {
         }
     }
     if (!line.empty()) out.push_back(line);
-    fclose(f);
     return out;
 }
 

@@ -2,5 +2,9 @@
 #pragma once
 
 extern int key_quit, immedstart, first_execution, quit;
+extern int piecetypes, startinglevel;  // colours in play (the difficulty) and the first level
 extern int setn, dbackground, showintro;
 extern int key_left[2], key_right[2], key_drop[2], key_shift_up[2], key_shift_down[2];
+
+// The quit key and the player's settings and keys as a first run has them.
+void settings_defaults(void);

@@ -56,7 +56,7 @@ gf_key l
 gf_wait_shot keys-p2-new 5 unlike "$(gf_shotfile prompt-p2)" "$lines"
 gf_key Down Down Down Down Return
 gf_wait_shot options-end 5 unlike "$(gf_shotfile keys-p2-new)" "$lines"
-gf_key Down Return
+gf_key Down Down Return
 gf_wait_shot menu-end 5 unlike "$(gf_shotfile options-end)" "$lines"
 gf_key alt+x
 gf_expect_exit 20 0

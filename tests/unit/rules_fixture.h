@@ -31,8 +31,7 @@ protected:
         }
         framerate = 50.0f;
         players = 2;
-        piecetypes = 5;
-        startinglevel = 1;
+        settings_defaults();
         gameover = endgame = pausemenu = 0;
         gravity = 200.0f;
         maxdefspd = 100.0f;

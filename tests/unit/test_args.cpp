@@ -17,9 +17,7 @@ protected:
     void SetUp() override {
         players = 1;
         immedstart = 0;
-        piecetypes = 5;
-        startinglevel = 1;
-        setn = 0;
+        settings_defaults();
         strcpy(dataset, "gf320");
         for (int p = 0; p < 2; p++) key_left[p] = key_right[p] = key_drop[p] = key_shift_up[p] = key_shift_down[p] = -1;
     }

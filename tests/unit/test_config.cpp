@@ -57,19 +57,7 @@ Settings current() {
 }
 
 void set_defaults() {
-    piecetypes = 5;
-    startinglevel = 1;
-    setn = 0;
-    dbackground = 1;
-    showintro = 0;
-    const int k[2][5] = {{276, 275, 303, 273, 274}, {97, 100, 113, 119, 115}};
-    for (int p = 0; p < 2; p++) {
-        key_left[p] = k[p][0];
-        key_right[p] = k[p][1];
-        key_drop[p] = k[p][2];
-        key_shift_up[p] = k[p][3];
-        key_shift_down[p] = k[p][4];
-    }
+    settings_defaults();
     gfx_set_fullscreen(0);
     gfx_set_doublesize(0);
 }

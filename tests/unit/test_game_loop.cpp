@@ -16,7 +16,8 @@ class GameKeys : public testing::Test {
 protected:
     tiny::Screen s;
     void SetUp() override {
-        s.build();
+        settings_defaults();
+        s.build();  // without the animated background
         ASSERT_EQ(gfx_init(), 1);
         for (int n = 0; n < 2; n++) {
             Player &p = player[n];
@@ -27,16 +28,6 @@ protected:
             p.blocks[0] = 1;
             p.blocks[1] = 2;
             p.blocks[2] = 3;
-        }
-        key_quit = 27;
-        const int left[2] = {276, 97}, right[2] = {275, 100}, drop[2] = {303, 113};
-        const int up[2] = {273, 119}, down[2] = {274, 115};
-        for (int a = 0; a < 2; a++) {
-            key_left[a] = left[a];
-            key_right[a] = right[a];
-            key_drop[a] = drop[a];
-            key_shift_up[a] = up[a];
-            key_shift_down[a] = down[a];
         }
         for (int &k : keyboard_state) k = 0;
     }
@@ -314,8 +305,6 @@ protected:
         quit = 0;
         framerate = 50.0f;
         turn_interval_usec = 20000;
-        startinglevel = 1;
-        piecetypes = 5;
         dbackground = 1;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {

@@ -218,7 +218,7 @@ TEST_F(MainMenu, OtherKeysAreIgnored) {
 
 TEST_F(MainMenu, OptionsComeBackToTheSameLine) {
     press_all({274, 274, 13});                      // Options
-    press_all({274, 274, 274, 274, 274, 274, 274, 13});  // Return to Main Menu
+    press_all({274, 274, 274, 274, 274, 274, 274, 274, 13});  // past More Options: Return to Main Menu
     press_all({274, 274, 13});                      // from Options down to Exit
     menu();
     EXPECT_EQ(quit, 1);

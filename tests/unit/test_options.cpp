@@ -1,7 +1,10 @@
 // The options screen, the key lists and the key prompt.
 #include <gtest/gtest.h>
 #include <vector>
+#include "sound/sound.h"
 #include "support/menu_env.h"
+#include "support/test_home.h"
+#include "util/prefs.h"
 
 using namespace menu_env;
 
@@ -66,7 +69,7 @@ TEST_F(Options, ReturnActsOnlyOnTheLastThreeLines) {
         press(13);
         press(274);
     }
-    press_all({274, 274, 13});  // Return to Main Menu
+    press_all({274, 274, 274, 13});  // past More Options: Return to Main Menu
     options();
     EXPECT_EQ(quit, 0);
     EXPECT_FALSE(timed_out);
@@ -97,7 +100,7 @@ TEST_F(Options, RedefinesKeysOfBothPlayers) {
     press_all({274, 13});                        // Redefine P2 keys
     press_all({274, 274, 274, 274, 13, 273});    // Drop piece := up arrow
     press_all({274, 13});                        // Return to Options Menu
-    press_all({274, 13});                        // Return to Main Menu
+    press_all({274, 274, 13});                   // past More Options: Return to Main Menu
     options();
     EXPECT_EQ(quit, 0);
     EXPECT_FALSE(timed_out);
@@ -122,7 +125,7 @@ TEST_F(Options, IdleShowsTheTableThenTheSameLine) {
     piecetypes = 5;
     press(274);                                     // Starting Level
     step_clock::at(600, [] { press(275); });        // ends the table, does nothing else
-    step_clock::at(650, [] { press_all({276, 274, 274, 274, 274, 274, 274, 13}); });
+    step_clock::at(650, [] { press_all({276, 274, 274, 274, 274, 274, 274, 274, 13}); });
     options();
     EXPECT_EQ(quit, 0);
     EXPECT_FALSE(timed_out);
@@ -175,9 +178,10 @@ TEST_F(OptionsDrawing, LinesShowTheSettings) {
     dbackground = 0;
     showintro = 1;
     options_draw(3);
-    const int want[8] = {15 /* Difficulty:Hard */, 17 /* Starting Level:10 */, 11 /* Block Set:2 */,
-                         13 /* Background:No */,  9 /* Intro:Yes */,          16, 16, 19};
-    for (int k = 0; k < 8; k++) {
+    const int want[9] = {15 /* Difficulty:Hard */, 17 /* Starting Level:10 */, 11 /* Block Set:2 */,
+                         13 /* Background:No */,  9 /* Intro:Yes */,          16, 16,
+                         12 /* More Options */,   19};
+    for (int k = 0; k < 9; k++) {
         SCOPED_TRACE(k);
         EXPECT_EQ(glyphs_in_line(k == 3 ? font1_colour : font0_colour, y0 + 10 * k), want[k]);
         EXPECT_EQ(glyphs_in_line(k == 3 ? font0_colour : font1_colour, y0 + 10 * k), 0);
@@ -190,6 +194,17 @@ TEST_F(OptionsDrawing, LinesShowTheSettings) {
         options_draw(0);
         EXPECT_EQ(glyphs_in_line(font1_colour, y0), d.glyphs) << d.types;
     }
+}
+
+TEST_F(OptionsDrawing, MoreOptionsShowsItsSettingsAndTheWayBack) {
+    sound_set_volume(0);
+    more_options_draw(1);
+    const int y0 = 120 - 10;  // two lines, centred
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0), 9);            // Sound:Off
+    EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 10), 22);      // Return to Options Menu, chosen
+    sound_set_volume(sound_volume_full);
+    more_options_draw(0);
+    EXPECT_EQ(glyphs_in_line(font1_colour, y0), 10);           // Sound:Full
 }
 
 TEST_F(OptionsDrawing, KeyListShowsKeyNames) {
@@ -213,3 +228,48 @@ TEST_F(OptionsDrawing, PromptIsCentred) {
 }
 
 }  // namespace
+
+// From any line of More Options: down past the last line, Return, then the same in Options.
+void options_leave_more_and_main() {
+    for (int i = 0; i < 20; i++) press(274);
+    press(13);
+    press(274);
+    press(274);
+    press(13);
+}
+
+class MoreOptions : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        prefs_load((test_home() + "/glyphfall.settings").c_str());
+        sound_set_volume(sound_volume_full);
+    }
+    void TearDown() override {
+        prefs_load(nullptr);
+        sound_set_volume(sound_volume_full);
+        MenuTest::TearDown();
+    }
+};
+
+TEST_F(MoreOptions, SoundStepsBetweenOffAndFullAndIsKeptForSaving) {
+    press_all({274, 274, 274, 274, 274, 274, 274, 13});  // More Options
+    press_all({276, 276});                                // Sound: 2
+    options_leave_more_and_main();
+    options();
+    EXPECT_EQ(quit, 0);
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(sound_get_volume(), 2);
+    EXPECT_EQ(prefs_get_int("sound_volume", -1, 0, 4), 2);
+
+    for (int i = 0; i < 7; i++) press(274);
+    press(13);
+    for (int i = 0; i < 6; i++) press(276);  // stops at Off
+    press(275);
+    press(275);  // Off -> 1 -> 2
+    for (int i = 0; i < 5; i++) press(276);  // back to Off
+    options_leave_more_and_main();
+    options();
+    EXPECT_EQ(sound_get_volume(), 0);
+    EXPECT_EQ(prefs_get_int("sound_volume", -1, 0, 4), 0);
+}

@@ -1,5 +1,6 @@
 // Game set-up, level speeds, new pieces, the fit test and the game's random integers.
 #include <cmath>
+#include <cstring>
 #include "rules_fixture.h"
 
 namespace {
@@ -8,6 +9,16 @@ using StateRules = Rules;
 
 // The colour a rand() value gives for randint(1, types), worked out in exact arithmetic.
 int colour_of(int r, int types) { return 1 + static_cast<int>(std::floor(r * double(types) / 2147483648.0)); }
+
+uint32_t bits(float f) {
+    uint32_t u;
+    memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// The float closest to an exact quotient; the doubles here hold the quotients' operands exactly
+// and round the quotient far finer than a float does.
+float nearest_float(double exact) { return static_cast<float>(exact); }
 
 TEST_F(StateRules, GameInitForStartingLevels) {
     struct Case {
@@ -28,13 +39,45 @@ TEST_F(StateRules, GameInitForStartingLevels) {
         for (int i = 0; i < 3; i++) EXPECT_EQ(board_bottom[i], board_top[i] + 16 * 12);
         EXPECT_FLOAT_EQ(fall_spd, 13 * 16 / 100.0f);
         EXPECT_FLOAT_EQ(rise_spd, 13 * 16 / 100.0f);
-        EXPECT_FLOAT_EQ(piece_spd, 208.0f / (c.seconds * 50.0f));
-        EXPECT_FLOAT_EQ(piece_spd_drop, 13 * 16 * 1.25f / 50.0f);
+        EXPECT_EQ(bits(piece_spd), bits(nearest_float(208.0 / (c.seconds * 50.0))));
+        EXPECT_EQ(bits(piece_spd_drop), bits(nearest_float(13 * 16 * 1.25 / 50.0)));
         EXPECT_EQ(blocksleft, c.quota);
         EXPECT_EQ(lnumframes, 150);
         EXPECT_EQ(bgnumframes, 100);
         finish();
     }
+}
+
+// A game starts with the speeds rounded once from the well's height: H / (T x F) and
+// 1.25 x H / F. Rounding 1 / (T x F) or 1 / F first puts the last bit off for most block
+// heights, and a falling piece then ends a pixel off after a few hundred turns.
+TEST_F(StateRules, StartingSpeedsAreTheWellHeightDividedOnceForEveryBlockHeight) {
+    const int heights[] = {10, 12, 16, 20, 24};
+    struct Level {
+        int start, seconds;
+    } levels[] = {{1, 10}, {2, 7}, {3, 6}, {4, 5}, {5, 4}, {6, 3}, {9, 2}, {10, 2}};
+    background.assign(5 * 16 * 13 * 24, 0);  // the tallest well's background
+    bground = background.data();
+    for (int box : heights) {
+        for (const Level &l : levels) {
+            SCOPED_TRACE(testing::Message() << box << "-pixel blocks, level " << l.start);
+            box_y_size = box;
+            startinglevel = l.start;
+            start();
+            const double h = 13.0 * box;
+            EXPECT_EQ(bits(piece_spd), bits(nearest_float(h / (l.seconds * 50.0)))) << piece_spd;
+            EXPECT_EQ(bits(piece_spd_drop), bits(nearest_float(1.25 * h / 50.0))) << piece_spd_drop;
+            finish();
+        }
+    }
+}
+
+TEST_F(StateRules, TwentyFourPixelBlocksStartWithTheDropSpeedNearestSevenPointEight) {
+    box_y_size = 24;
+    background.assign(5 * 16 * 13 * 24, 0);
+    bground = background.data();
+    start();
+    EXPECT_EQ(bits(piece_spd_drop), bits(7.8f)) << piece_spd_drop;  // not 7.79999971
 }
 
 TEST_F(StateRules, EveryRecordStartsWithAFreshWellAndAPieceAtTheTop) {

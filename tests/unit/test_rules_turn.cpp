@@ -381,3 +381,22 @@ TEST_F(TurnRules, GameOverFreezesFallingPiecesButNotABlow) {
 }
 
 }  // namespace
+
+// A state outside the machine is a broken invariant: debug builds stop at it, release builds
+// let the player wait in it instead of spinning.
+TEST_F(TurnRules, UnknownStateStopsDebugBuildsAndWaitsInRelease) {
+    start();
+    Player &p = player[0];
+    const int y = p.piece_y, yoff = p.piece_yoff;
+    p.state = st_rise_anim + 1;
+#ifdef NDEBUG
+    player_update(&p);
+    EXPECT_EQ(p.state, st_rise_anim + 1);
+    EXPECT_EQ(p.piece_y, y);
+    EXPECT_EQ(p.piece_yoff, yoff);
+#else
+    (void)y;
+    (void)yoff;
+    EXPECT_DEATH(player_update(&p), "unknown state");
+#endif
+}

@@ -408,3 +408,53 @@ TEST_F(Mixer, SixteenBitSamplesAreUsedAsLoaded)
 }
 
 }  // namespace
+
+// ---- Volume ----
+
+// Mixes three overlapping ramps (wrapping sums included) at the given volume, in either format.
+static std::vector<int> mixed_at_volume(int fmt, int volume)
+{
+    const int block = 64;
+    sound_test_mixer(fmt, block);
+    sound_set_volume(volume);
+    const std::vector<int> r = ramp(block);
+    for (int k = 0; k < 3; k++) {
+        std::vector<int> shifted(r.begin() + k, r.end());
+        std::vector<Uint8> bytes = le16(shifted);
+        if (fmt == AUDIO_U8) {
+            std::vector<Uint8> eight;
+            for (size_t i = 1; i < bytes.size(); i += 2) eight.push_back((Uint8)(bytes[i] + 128));
+            bytes = eight;
+        }
+        sound_test_set_sfx(k, bytes.data(), (int)bytes.size());
+        sound_fx(k);
+    }
+    sound_test_mix();
+    std::vector<int> out = fmt == AUDIO_U8 ? block8(block) : block16(block);
+    sound_test_reset();
+    return out;
+}
+
+TEST_F(Mixer, EachVolumeStepScalesTheFullVolumeOutput)
+{
+    for (int fmt : {AUDIO_S16LSB, AUDIO_U8}) {
+        const std::vector<int> full = mixed_at_volume(fmt, 4);
+        const int silence = fmt == AUDIO_U8 ? 128 : 0;
+        ASSERT_NE(full, std::vector<int>(full.size(), silence)) << "the fixture must make sound";
+        for (int volume = 0; volume <= 4; volume++) {
+            SCOPED_TRACE(testing::Message() << "format " << fmt << " volume " << volume);
+            std::vector<int> expected;
+            for (int s : full) expected.push_back(silence + (s - silence) * volume / 4);
+            EXPECT_EQ(mixed_at_volume(fmt, volume), expected);
+        }
+    }
+}
+
+TEST_F(Mixer, VolumeOutsideItsStepsIsBroughtIntoRange)
+{
+    const int cases[][2] = {{-3, 0}, {0, 0}, {2, 2}, {4, 4}, {9, 4}};
+    for (const auto &c : cases) {
+        sound_set_volume(c[0]);
+        EXPECT_EQ(sound_get_volume(), c[1]) << c[0];
+    }
+}

@@ -93,6 +93,24 @@ TEST(CatWithSlash, JoinsWithExactlyOneSlash) {
     }
 }
 
+// Unlike cat_with_slash, an empty directory still gets its slash: a HOME set to "" names the root.
+TEST(PathJoin, JoinsWithExactlyOneSlashAndAllocatesTheResult) {
+    struct Case {
+        const char *dir, *name, *want;
+    } cases[] = {
+        {"/home/ann", ".glyphfall/glyphfall.rc", "/home/ann/.glyphfall/glyphfall.rc"},
+        {"/home/ann/", "glyphfall-scr.pcx", "/home/ann/glyphfall-scr.pcx"},
+        {"/", "x", "/x"},
+        {"", "x", "/x"},
+        {".", "glyphfall-scr.pcx", "./glyphfall-scr.pcx"},
+    };
+    for (const Case &c : cases) {
+        char *p = path_join(c.dir, c.name);
+        EXPECT_STREQ(p, c.want) << "dir '" << c.dir << "' name '" << c.name << "'";
+        free(p);
+    }
+}
+
 TEST_F(DataDir, OpensTheFileOfTheDataSetWhateverTheSlashes) {
     write("set/menu.pcx", {'o', 'k'});
     for (const char *set : {"set", "set/"}) {

@@ -144,11 +144,7 @@ protected:
         topten_file = (char *)topfile.c_str();
         topscores_default();
         players = 1;
-        piecetypes = 5;
-        startinglevel = 1;
-        setn = 0;
-        dbackground = 1;
-        showintro = 0;
+        settings_defaults();
         bgnumframes = 100;  // wells stay black: no background buffer is needed
         quit = endgame = pausemenu = immedstart = 0;
         paused = gameover = lnumframes = 0;
