@@ -43,7 +43,8 @@ gf_wait_shot options 5 unlike "$(gf_shotfile menu-back)" "$lines"
 gf_key Right
 gf_wait_shot options-hard 5 unlike "$(gf_shotfile options)" "$lines"
 gf_expect_differ "$(gf_shotfile options)" "$(gf_shotfile options-hard)" "Right on Difficulty changes it" "$lines"
-gf_key Down Down Down Down Down Down Down Return
+# Down stops at the last line, "Return to Main Menu", however many lines the options have.
+gf_key Down Down Down Down Down Down Down Down Down Down Down Down Return
 gf_wait_shot menu-options 5 unlike "$(gf_shotfile options-hard)" "$lines"
 
 # Ten seconds without a key: the high scores; a key brings the menu back and does nothing else.
