@@ -49,6 +49,7 @@ int config_save(const char *path);
 int make_pdir(const char *path);
 
 int process_args(int argc, char **argv);
+int info_option(int argc, char **argv);  // --help or --version printed: 1, and the program ends
 void make_screenshot(void);
 
 int glyphfall_main(int argc, char **argv);  // the program: start-up, menu, shut-down, hand-over

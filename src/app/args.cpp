@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include "app/app.h"
+#include "app/version.h"
 #include "game/game.h"
 #include "sound/sound.h"
 #include "util/global.h"
@@ -90,4 +91,34 @@ int process_args(int argc, char **argv) {
         }
     }
     return 1;
+}
+
+static const char usage_text[] =
+    "Usage: glyphfall [options]\n"
+    "\n"
+    "  +p N             start a game with N (1 or 2) players at once\n"
+    "  +d N             difficulty: number of colours, 4 (Easy) to 6 (Hard)\n"
+    "  +l N             starting level, 1 to 10\n"
+    "  +b N             block set, 0 up to the data set's last\n"
+    "  +k1 L R U D X    player 1's keys as SDL key numbers: left, right, cycle up, cycle down, drop\n"
+    "  +k2 L R U D X    the same for player 2\n"
+    "  +data NAME       use another data set (at most 32 characters)\n"
+    "  +a8              8-bit sound output\n"
+    "  --help           show this table and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Settings given on the command line are saved with the configuration when the program ends.\n";
+
+int info_option(int argc, char **argv) {
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0) {
+            fputs(usage_text, stdout);
+            return 1;
+        }
+        if (strcmp(argv[i], "--version") == 0) {
+            printf("glyphfall %s\n", glyphfall_version);
+            return 1;
+        }
+    }
+    return 0;
 }

@@ -73,8 +73,16 @@ void game_redraw(void) {
     virt_cpy();
 }
 
+// A player who switches to another window finds the game paused, as if P had been pressed.
+static void focus_lost_pause(void) {
+    if (!pause_on_focus_loss || paused || gameover) return;
+    paused = 1;
+    game_redraw();
+}
+
 int game(void) {
     endgame = gameover = pausemenu = 0;
+    input_take_focus_loss();  // a focus change before the game started pauses nothing
     if (!game_init()) return 0;
     game_redraw();
     int turns = 1;
@@ -98,6 +106,7 @@ int game(void) {
         pieces_anim_update();
         int key, pressed;
         while (key_get(&key, &pressed)) key_handler(key, pressed);
+        if (input_take_focus_loss()) focus_lost_pause();
         if (lnumframes > 0) lnumframes -= 1;
         if (bgnumframes > 0) bgnumframes -= 1;
         while ((turns = is_next_turn()) == 0) SDL_Delay(5);

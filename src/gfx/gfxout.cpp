@@ -61,7 +61,27 @@ static int set_mode(void) {
     return 1;
 }
 
+static int env_set(const char *name) {
+    const char *v = getenv(name);
+    return v && *v;
+}
+
+// Without a display SDL falls back to a text-mode driver that holds a whole core; a player who
+// wants such a driver asks for it by name in SDL_VIDEODRIVER. The handheld has only its framebuffer.
+static int display_available(void) {
+#ifdef GF_HANDHELD
+    return 1;
+#else
+    if (env_set("SDL_VIDEODRIVER") || env_set("DISPLAY") || env_set("WAYLAND_DISPLAY")) return 1;
+    fprintf(stderr, "glyphfall: no display: neither DISPLAY nor WAYLAND_DISPLAY is set "
+                    "(SDL_VIDEODRIVER chooses another video driver)\n");
+    return 0;
+#endif
+}
+
 int gfx_init(void) {
+    if (!display_available())
+        return 0;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         fprintf(stderr, "error initialising SDL: %s\n", SDL_GetError());
         return 0;

@@ -9,6 +9,7 @@
 int keyboard_state[KEY_COUNT];
 
 static KeyHandler k_hnd;
+static int focus_lost;
 
 // Joystick 0 buttons as the GP2X numbers them; 0 marks a button without a key.
 static constexpr std::array<int, 19> joy_map = {
@@ -55,6 +56,7 @@ static int key_char(int k, int mod) {
 
 int input_init(KeyHandler handler) {
     k_hnd = handler;
+    focus_lost = 0;
     for (int &s : keyboard_state) s = 0;
     return 1;
 }
@@ -82,6 +84,11 @@ static int next_event(int want_releases, int *key, int *mod, int *pressed) {
             break;
         case SDL_QUIT:
             quit = 1;
+            continue;
+        case SDL_ACTIVEEVENT:
+#ifndef GF_HANDHELD  // the handheld's one screen never loses the focus to another program
+            if ((e.active.state & SDL_APPINPUTFOCUS) && !e.active.gain) focus_lost = 1;
+#endif
             continue;
         default:
             continue;
@@ -114,6 +121,12 @@ int key_get_press_char(int *character) {
 int key_get_press(void) {
     int c;
     return key_get_press_char(&c);
+}
+
+int input_take_focus_loss(void) {
+    const int lost = focus_lost;
+    focus_lost = 0;
+    return lost;
 }
 
 // The names the game uses must be the numbers the platform reports.

@@ -12,5 +12,7 @@ void input_deinit(void);
 int key_get(int *key, int *pressed);
 int key_get_press_char(int *character);
 int key_get_press(void);
+// 1 once after the window lost the keyboard focus (read while taking events), then 0 again.
+int input_take_focus_loss(void);
 constexpr int key_name_size = 21;     // room a key name needs, with its terminating zero
 void key_2_str(int key, char *text);  // text needs room for key_name_size bytes

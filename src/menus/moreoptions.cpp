@@ -6,6 +6,7 @@
 #include "menus/menus.h"
 #include "sound/sound.h"
 #include "util/prefs.h"
+#include "util/settings.h"
 
 static const char *volume_value(void) {
     static const char *const names[] = {"Off", "1", "2", "3", "Full"};
@@ -26,8 +27,16 @@ struct MoreOptionLine {
 };
 
 // Features add their lines here, in the order the screen shows them.
+static const char *focus_pause_value(void) { return pause_on_focus_loss ? "Yes" : "No"; }
+
+static void focus_pause_step(int dir) {
+    pause_on_focus_loss = dir > 0;
+    prefs_set_int("pause_on_focus_loss", pause_on_focus_loss);
+}
+
 static const MoreOptionLine more_option_lines[] = {
     {"Sound:%s", volume_value, volume_step, nullptr},
+    {"Pause on focus loss:%s", focus_pause_value, focus_pause_step, nullptr},
 };
 
 static constexpr int more_option_count = sizeof more_option_lines / sizeof more_option_lines[0];

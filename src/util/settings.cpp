@@ -2,6 +2,7 @@
 #include "util/settings.h"
 #include "input/keys.h"
 
+int pause_on_focus_loss = 1;
 int key_quit, immedstart, first_execution, quit;
 int piecetypes, startinglevel;
 int setn, dbackground, showintro;

@@ -8,3 +8,6 @@ extern int key_left[2], key_right[2], key_drop[2], key_shift_up[2], key_shift_do
 
 // The quit key and the player's settings and keys as a first run has them.
 void settings_defaults(void);
+
+// Settings of the second settings file that more than one module reads.
+extern int pause_on_focus_loss;  // a game pauses when its window loses the keyboard focus

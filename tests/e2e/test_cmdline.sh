@@ -68,6 +68,33 @@ grep -qF "./glyphfall.rc" "$GF_E2E_TMP/err" && grep -qF "$home/.glyphfall/glyphf
 [ -s "$GF_E2E_TMP/out" ] && gf_fail "without a run-control file something went to standard output: $(cat "$GF_E2E_TMP/out")"
 gf_log "ok: no run-control file -> 1, $(cat "$GF_E2E_TMP/err")"
 
+# --help and --version answer from anywhere, before any file is read, and end with status 0.
+for opt in --help --version; do
+    run "$empty" +p 1 "$opt"
+    [ "$status" = 0 ] || gf_fail "$opt: status $status, not 0 ($(cat "$GF_E2E_TMP/err"))"
+    [ -s "$GF_E2E_TMP/err" ] && gf_fail "$opt: something went to standard error: $(cat "$GF_E2E_TMP/err")"
+    [ -z "$(ls -A "$home")" ] || gf_fail "$opt: wrote into the home"
+done
+run "$empty" --help
+for word in "+p N" "+k1 L R U D X" "+data NAME" "+a8" "--version"; do
+    grep -qF -- "$word" "$GF_E2E_TMP/out" || gf_fail "--help does not list '$word': $(cat "$GF_E2E_TMP/out")"
+done
+run "$empty" --version
+grep -qE '^glyphfall [0-9]+\.[0-9]+\.[0-9]+$' "$GF_E2E_TMP/out" || gf_fail "--version printed: $(cat "$GF_E2E_TMP/out")"
+run "$work" --helpme
+[ "$status" = 255 ] && grep -qF "Wrong param #1 '--helpme'" "$GF_E2E_TMP/err" || gf_fail "an unknown option is no longer refused"
+rm -rf "${home:?}"/.glyphfall
+gf_log "ok: --help, --version and an unknown option"
+
+# Without any display the game says so in one line and ends with status 1, rather than falling into
+# a text-mode driver; SDL_VIDEODRIVER still chooses one.
+{ (cd "$work" && exec timeout -s KILL 10 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME="$home" \
+    SDL_AUDIODRIVER=dummy "$GF_BINARY" >"$GF_E2E_TMP/out" 2>"$GF_E2E_TMP/err"); } 2>/dev/null
+status=$?
+[ "$status" = 1 ] || gf_fail "without a display: status $status, not 1"
+[ "$(grep -c "no display" "$GF_E2E_TMP/err")" = 1 ] || gf_fail "without a display the message is: $(cat "$GF_E2E_TMP/err")"
+gf_log "ok: no display -> 1, $(grep "no display" "$GF_E2E_TMP/err")"
+
 # The limits themselves are accepted: the program starts and is still running when it is killed
 # (with KILL: a TERM is a quit request, which the intro only ends).
 for args in "+b $((sets - 1))" "+l 10" "+d 4" "+p 2" "+data gf320"; do

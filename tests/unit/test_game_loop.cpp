@@ -384,4 +384,46 @@ TEST_F(GameLoop, UnpausedThePieceFalls) {
     EXPECT_LT(player[0].piece_y, board_y_size - 2);
 }
 
+void push_focus(int gain, int state) {
+    SDL_Event e{};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = static_cast<Uint8>(gain);
+    e.active.state = static_cast<Uint8>(state);
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+TEST_F(GameLoop, LosingTheKeyboardFocusPausesWhenTheSettingAsks) {
+    const struct {
+        const char *name;
+        int setting, gain, state, expect_paused;
+    } cases[] = {
+        {"focus lost", 1, 0, SDL_APPINPUTFOCUS, 1},
+        {"focus and mouse lost", 1, 0, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS, 1},
+        {"setting off", 0, 0, SDL_APPINPUTFOCUS, 0},
+        {"focus gained", 1, 1, SDL_APPINPUTFOCUS, 0},
+        {"only the mouse left", 1, 0, SDL_APPMOUSEFOCUS, 0},
+        {"window iconified", 1, 0, SDL_APPACTIVE, 0},
+    };
+    bool first = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {  // a fresh game for every case
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        paused = 0;
+        timer_set_source(fake_clock);
+        pause_on_focus_loss = c.setting;
+        push_focus(c.gain, c.state);
+        quit_at_us = fake_us + 20 * 20000;
+        game();
+        EXPECT_EQ(paused, c.expect_paused);
+        if (c.expect_paused) {
+            EXPECT_EQ(player[0].piece_y, board_y_size - 1) << "nothing moved while paused";
+        }
+    }
+    pause_on_focus_loss = 1;
+}
+
 }  // namespace

@@ -198,13 +198,18 @@ TEST_F(OptionsDrawing, LinesShowTheSettings) {
 
 TEST_F(OptionsDrawing, MoreOptionsShowsItsSettingsAndTheWayBack) {
     sound_set_volume(0);
-    more_options_draw(1);
-    const int y0 = 120 - 10;  // two lines, centred
+    pause_on_focus_loss = 1;
+    more_options_draw(2);
+    const int y0 = 120 - 15;  // three lines, centred
     EXPECT_EQ(glyphs_in_line(font0_colour, y0), 9);            // Sound:Off
-    EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 10), 22);      // Return to Options Menu, chosen
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 10), 23);      // Pause on focus loss:Yes
+    EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 20), 22);      // Return to Options Menu, chosen
     sound_set_volume(sound_volume_full);
+    pause_on_focus_loss = 0;
     more_options_draw(0);
     EXPECT_EQ(glyphs_in_line(font1_colour, y0), 10);           // Sound:Full
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 10), 22);      // Pause on focus loss:No
+    pause_on_focus_loss = 1;
 }
 
 TEST_F(OptionsDrawing, KeyListShowsKeyNames) {
