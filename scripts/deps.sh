@@ -1,7 +1,11 @@
 # Installs the Debian packages the game, its tests and its tools need, when any is missing.
 # Sourced by ./play and ./check.
 gf_packages_build=(cmake g++ make pkg-config libsdl1.2-dev)
-gf_packages_test=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool x11-utils imagemagick sox)
+gf_packages_test=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool x11-utils imagemagick sox
+    dpkg-dev file)
+# Building the Debian package (icons, library dependencies), and checking it.
+gf_packages_package=(imagemagick dpkg-dev file)
+gf_packages_package_check=(lintian desktop-file-utils appstream)
 
 # True when package $1 is installed for this machine's own architecture (or for all architectures).
 # The same name may be installed for other architectures too, on machines that cross-build: those

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include "app/app.h"
 #include "app/fsdir.h"
+#include "app/rcinstalled.h"
 #include "gfx/gfxout.h"
 #include "util/global.h"
 #include "util/settings.h"
@@ -71,23 +73,26 @@ int rc_load(const char *path) {
     return datadir && topten_file;
 }
 
+// ./glyphfall.rc, then the player's own in the home directory, then the installed one.
 int rc_find_load(void) {
     if (rc_load(rc_local)) return 1;
+    std::string tried = rc_local;
     const char *home = getenv("HOME");
     if (home && strlen(home) > name_len_max) {
         fprintf(stderr, "Length of HOME is not sane\n");
-        fprintf(stderr, "glyphfall: no run-control file: tried %s (HOME is too long)\n", rc_local);
-        return 0;
+        tried += std::string(", ~/") + rc_home + " (HOME is too long)";
+    } else if (!home) {
+        tried += std::string(", ~/") + rc_home + " (HOME is not set)";
+    } else {
+        char *path = path_join(home, rc_home);
+        int ok = rc_load(path);
+        tried += std::string(", ") + path;
+        free(path);
+        if (ok) return 1;
     }
-    if (!home) {
-        fprintf(stderr, "glyphfall: no run-control file: tried %s (HOME is not set)\n", rc_local);
-        return 0;
-    }
-    char *path = path_join(home, rc_home);
-    int ok = rc_load(path);
-    if (!ok) fprintf(stderr, "glyphfall: no run-control file: tried %s and %s\n", rc_local, path);
-    free(path);
-    return ok;
+    if (rc_installed_find_load(program_path().c_str(), &tried)) return 1;
+    fprintf(stderr, "glyphfall: no run-control file: tried %s\n", tried.c_str());
+    return 0;
 }
 
 // Reads the settings after the version line. A file cut short keeps the settings it did not

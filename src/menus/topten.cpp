@@ -1,4 +1,5 @@
 // The high-score table: defaults, its file, the name entry after a good game and its screen.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,7 @@ void topten_save(void) {
     if (!topten_file) return;
     const std::string tmp = std::string(topten_file) + ".tmp";
     FILE *f = std::fopen(tmp.c_str(), "w");
+    if (!f && errno == ENOENT && make_pdir(topten_file)) f = std::fopen(tmp.c_str(), "w");  // first save
     if (!f) return;
     int ok = 1;
     for (const HighScore &e : topscore)

@@ -57,16 +57,23 @@ done <<TABLE
 255|+data 123456789012345678901234567890123|dataset name too long
 TABLE
 
-# No run-control file in the working directory nor in the home: status 1 and one line naming both.
-empty="$GF_E2E_TMP/nowhere"
-mkdir -p "$empty"
-run "$empty"
-[ "$status" = 1 ] || gf_fail "without a run-control file: status $status, not 1"
-[ "$(wc -l <"$GF_E2E_TMP/err")" = 1 ] || gf_fail "without a run-control file: not one line: $(cat "$GF_E2E_TMP/err")"
-grep -qF "./glyphfall.rc" "$GF_E2E_TMP/err" && grep -qF "$home/.glyphfall/glyphfall.rc" "$GF_E2E_TMP/err" ||
-    gf_fail "the message does not name both places: $(cat "$GF_E2E_TMP/err")"
-[ -s "$GF_E2E_TMP/out" ] && gf_fail "without a run-control file something went to standard output: $(cat "$GF_E2E_TMP/out")"
-gf_log "ok: no run-control file -> 1, $(cat "$GF_E2E_TMP/err")"
+# No run-control file in the working directory, the home, beside the program nor where it would be
+# installed: status 1 and one line naming every place. (A machine with the game installed has one.)
+installed_rc=${GF_INSTALLED_RC:-/usr/share/games/glyphfall/glyphfall.rc}
+if [ -e "$installed_rc" ]; then
+    gf_log "skipped: no run-control file (the game is installed here: $installed_rc)"
+else
+    empty="$GF_E2E_TMP/nowhere"
+    mkdir -p "$empty"
+    run "$empty"
+    [ "$status" = 1 ] || gf_fail "without a run-control file: status $status, not 1"
+    [ "$(wc -l <"$GF_E2E_TMP/err")" = 1 ] || gf_fail "without a run-control file: not one line: $(cat "$GF_E2E_TMP/err")"
+    beside="$(dirname "$(dirname "$(readlink -f "$GF_BINARY")")")/share/games/glyphfall/glyphfall.rc"
+    [ "$(cat "$GF_E2E_TMP/err")" = "glyphfall: no run-control file: tried ./glyphfall.rc, $home/.glyphfall/glyphfall.rc, $beside, $installed_rc" ] ||
+        gf_fail "the message does not name the four places: $(cat "$GF_E2E_TMP/err")"
+    [ -s "$GF_E2E_TMP/out" ] && gf_fail "without a run-control file something went to standard output: $(cat "$GF_E2E_TMP/out")"
+    gf_log "ok: no run-control file -> 1, $(cat "$GF_E2E_TMP/err")"
+fi
 
 # --help and --version answer from anywhere, before any file is read, and end with status 0.
 for opt in --help --version; do

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
+#include "app/rcinstalled.h"
 #include "game/game.h"
 #include "gfx/gfxout.h"
 #include "support/test_home.h"
@@ -203,24 +204,34 @@ TEST_F(ConfigTest, RcFindLoadWithTrailingSlashInHome) {
     EXPECT_EQ(rc_find_load(), 1);
 }
 
+// The installed place comes last; rc_installed_file points at a file that is not there.
 TEST_F(ConfigTest, RcFindLoadFailuresSayWhatWasTried) {
+    const std::string installed = home + "/not-installed/glyphfall.rc";
+    const char *saved = rc_installed_file;
+    rc_installed_file = installed.c_str();
+    const auto message = [](const std::string &text) {
+        return "glyphfall: no run-control file: tried ./glyphfall.rc, " + text + ", ";
+    };
     testing::internal::CaptureStderr();
     EXPECT_EQ(rc_find_load(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "glyphfall: no run-control file: tried ./glyphfall.rc and " + home + "/.glyphfall/glyphfall.rc\n");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind(message(home + "/.glyphfall/glyphfall.rc"), 0), 0u) << err;
+    EXPECT_EQ(err.substr(err.size() - installed.size() - 3), ", " + installed + "\n") << err;
 
     unsetenv("HOME");
     testing::internal::CaptureStderr();
     EXPECT_EQ(rc_find_load(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "glyphfall: no run-control file: tried ./glyphfall.rc (HOME is not set)\n");
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind(message("~/.glyphfall/glyphfall.rc (HOME is not set)"), 0), 0u) << err;
 
     std::string huge(8193, 'h');
     setenv("HOME", huge.c_str(), 1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(rc_find_load(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Length of HOME is not sane\nglyphfall: no run-control file: tried ./glyphfall.rc (HOME is too long)\n");
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Length of HOME is not sane\n" + message("~/.glyphfall/glyphfall.rc (HOME is too long)"), 0), 0u)
+        << err;
+    rc_installed_file = saved;
 }
 
 TEST_F(ConfigTest, RcFindLoadAcceptsHomeOfExactly8192) {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 #include "app/app.h"
+#include "app/rcinstalled.h"
 #include "support/test_home.h"
 #include "support/tiny_dataset.h"
 
@@ -131,12 +132,13 @@ const char *const WELCOME = "Welcome to Glyph Fall!\n";
 const char *const DEFAULTS = "No config file found, assuming defaults.\n";
 
 TEST_F(Driver, WithoutARunControlFileTheProgramEndsWithStatus1) {
+    if (access(rc_installed_file, F_OK) == 0) GTEST_SKIP() << "the game is installed here: " << rc_installed_file;
     write_data();
     const Outcome r = run_binary({});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("glyphfall: no run-control file: tried ./glyphfall.rc and " + home +
-                         "/.glyphfall/glyphfall.rc"),
+    EXPECT_NE(r.err.find("glyphfall: no run-control file: tried ./glyphfall.rc, " + home +
+                         "/.glyphfall/glyphfall.rc, "),
               std::string::npos)
         << r.err;
 }

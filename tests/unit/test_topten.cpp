@@ -218,13 +218,22 @@ TEST_F(TopTen, FailedSaveLeavesTheOldFile) {
     EXPECT_EQ(file_text(topfile), old);
     EXPECT_FALSE(file_exists(topfile + ".tmp"));
 
-    // a file in a directory that does not exist: nothing happens, nothing is reported
-    const std::string missing = test_home() + "/nodir/topten";
+    // a directory that cannot be made (its parent is a plain file): nothing happens, nothing is reported
+    file_write(test_home() + "/plain", "x");
+    const std::string missing = test_home() + "/plain/nodir/topten";
     topten_file = (char *)missing.c_str();
     testing::internal::CaptureStderr();
     topten_save();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(file_exists(missing));
+}
+
+TEST_F(TopTen, FirstSaveMakesThePlayersDirectory) {
+    const std::string path = test_home() + "/.glyphfall/glyphfall.scores";
+    topten_file = (char *)path.c_str();
+    topten_save();
+    EXPECT_EQ(file_text(path), "Ember\n100000\nComet\n80000\nFlux\n60000\nNova\n40000\nOrb\n20000\n");
+    EXPECT_FALSE(file_exists(path + ".tmp"));
 }
 
 TEST_F(TopTen, UnwritableDirectoryLeavesTheOldFile) {
