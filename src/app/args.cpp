@@ -43,6 +43,13 @@ int process_args(int argc, char **argv) {
                 return 0;
             }
             strcpy(dataset, name);
+        } else if (!strcmp(a, "+replay") || !strcmp(a, "+verify")) {
+            if (left < 1) {
+                fprintf(stderr, "missing value\n");
+                return 0;
+            }
+            replay_arg_file = argv[++i];
+            replay_arg_verify = a[1] == 'v';
         } else if (strcmp(a, "+a8") == 0) {
             sound_cfg_8bit();
         } else if (!strcmp(a, "+p") || !strcmp(a, "+d") || !strcmp(a, "+l") || !strcmp(a, "+b")) {

@@ -11,6 +11,8 @@ extern float alpha;             // wave phase, runs on across levels and games
 extern int bg2x[30], bg2a[30];  // wandering flame sources
 extern int bg3x[30], bg3a[30];  // flickering flame sources
 
+extern unsigned bg_steps;  // background steps taken so far; each may draw from rand()
+
 void bg_init(int level);
 void bg_update(void);
 void bg_done(void);

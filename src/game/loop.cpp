@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include "app/app.h"
 #include "bg/bg.h"
+#include "game/replay.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
@@ -40,6 +41,7 @@ static void game_free(void) {
 }
 
 void player_action(Player *p, int action, int pressed) {
+    replay_note_action(p->num, action, pressed);
     if (action == act_drop) {
         p->drop = pressed ? 1 : 0;
         return;
@@ -76,6 +78,7 @@ void game_redraw(void) {
 // A player who switches to another window finds the game paused, as if P had been pressed.
 static void focus_lost_pause(void) {
     if (!pause_on_focus_loss || paused || gameover) return;
+    replay_note_key(KEY_P);  // recorded as the P key it stands for
     paused = 1;
     game_redraw();
 }
@@ -83,18 +86,21 @@ static void focus_lost_pause(void) {
 int game(void) {
     endgame = gameover = pausemenu = 0;
     input_take_focus_loss();  // a focus change before the game started pauses nothing
+    replay_game_begin();
     if (!game_init()) return 0;
     game_redraw();
     int turns = 1;
     while (!endgame && !quit) {
+        replay_turn_begin(turns <= 1);
         if (turns <= 1) {  // behind the clock: skip the drawing, never the logic
-            if (dbackground && bgnumframes == 0) bg_update();
+            if (dbackground && bgnumframes == 0 && !replay_playing()) bg_update();
             for (int n = 0; n < players; n++) {
                 board_draw(&player[n], paused, 1);
                 if (!paused) piece_drawnext(&player[n], 0);
             }
             dispframenum += 1;
         }
+        replay_before_update();
         if (!paused) {
             // Only the records in play own grids; the second one is idle in a one-player game.
             for (int n = 0; n < players; n++) player_update(&player[n]);
@@ -103,21 +109,29 @@ int game(void) {
                 sound_fx(2);
             }
         }
+        replay_after_update();
         pieces_anim_update();
         int key, pressed;
-        while (key_get(&key, &pressed)) key_handler(key, pressed);
-        if (input_take_focus_loss()) focus_lost_pause();
+        if (!replay_events()) {
+            while (key_get(&key, &pressed)) key_handler(key, pressed);
+            if (input_take_focus_loss()) focus_lost_pause();
+        }
         if (lnumframes > 0) lnumframes -= 1;
         if (bgnumframes > 0) bgnumframes -= 1;
-        while ((turns = is_next_turn()) == 0) SDL_Delay(5);
+        if (replay_playing())
+            turns = replay_wait();
+        else
+            while ((turns = is_next_turn()) == 0) SDL_Delay(5);
         if (pausemenu) {
             pause_menu();
             game_redraw();
         }
+        replay_turn_end();
     }
     bg_done();
     game_free();
-    if (players == 1 && topten_update(player[0].score)) topten();
+    const int watched = replay_game_end();  // a replay's score does not enter the table again
+    if (!watched && players == 1 && topten_update(player[0].score)) topten();
     return 1;
 }
 
@@ -135,6 +149,7 @@ void key_handler(int key, int pressed) {
     }
     if (key >= '1' && key <= '9') sound_fx(key - '1');
     if (key == '0') sound_fx(9);
+    replay_note_key(key);
     if (key == KEY_P && !gameover) {
         paused = !paused;
         if (paused) game_redraw();

@@ -109,8 +109,11 @@ expected_cfg="0 2 1
 $(cat "$cfg")"
 [ "$(wc -l <"$cfg")" = 9 ] || gf_fail "the configuration does not have nine lines"
 gf_log "ok: the nine-line configuration with the defaults and the background switched off"
-others=$(cd "$GF_E2E_TMP/home" && find . -mindepth 1 ! -path ./.glyphfall ! -path ./.glyphfall/glyphfall.cfg)
-[ -z "$others" ] || gf_fail "the home holds more than the configuration: $others"
+others=$(cd "$GF_E2E_TMP/home" && find . -mindepth 1 ! -path ./.glyphfall ! -path ./.glyphfall/glyphfall.cfg \
+    ! -path ./.glyphfall/replays ! -path './.glyphfall/replays/*.gfr')
+[ -z "$others" ] || gf_fail "the home holds more than the configuration and the replay: $others"
+recorded=$(find "$GF_E2E_TMP/home/.glyphfall/replays" -name '*.gfr' | wc -l)
+[ "$recorded" = 1 ] || gf_fail "the game played should leave one replay, not $recorded"
 
 [ "$(wc -l <"$scores")" = 10 ] || gf_fail "the high-score file has $(wc -l <"$scores") lines, not 10"
 score=$(sed -n 2p "$scores")
