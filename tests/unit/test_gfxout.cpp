@@ -276,3 +276,14 @@ TEST_F(Display, InitFailureIsReported) {
 }
 
 }  // namespace
+
+// A run meant for one SDL library (GF_EXPECT_SDL: "classic", or "compat" for the SDL 1.2
+// interface over SDL2, which reports itself as version 1.2.50 and up) really has that one loaded.
+TEST(SdlLibrary, IsTheOneTheRunIsFor) {
+    const char *want = getenv("GF_EXPECT_SDL");
+    if (!want) GTEST_SKIP() << "GF_EXPECT_SDL is not set";
+    const SDL_version *v = SDL_Linked_Version();
+    const bool over_sdl2 = v->major == 1 && v->minor == 2 && v->patch >= 50;
+    EXPECT_EQ(std::string(want), over_sdl2 ? "compat" : "classic")
+        << "linked SDL " << (int)v->major << "." << (int)v->minor << "." << (int)v->patch;
+}
