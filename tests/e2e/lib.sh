@@ -6,6 +6,7 @@ GF_XVFB_PID=""
 GF_GAME_PID=""
 GF_DISPLAY=""
 GF_WINDOW=""
+GF_SDL_LIBRARY=""
 
 gf_log() { echo "e2e: $*" >&2; }
 gf_fail() {
@@ -62,7 +63,7 @@ gf_start_xvfb() {
         if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
             # -noreset: otherwise the server resets whenever its last client leaves (xdpyinfo below,
             # or a game that ended), and a game started in that moment cannot open the display.
-            Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp -noreset >"$GF_E2E_TMP/xvfb.log" 2>&1 &
+            Xvfb ":$n" -screen 0 "800x600x${GF_XVFB_DEPTH:-24}" -nolisten tcp -noreset >"$GF_E2E_TMP/xvfb.log" 2>&1 &
             GF_XVFB_PID=$!
             waited=0
             while [ $waited -lt 100 ]; do
@@ -135,12 +136,27 @@ gf_find_window() {
         if [ -n "$GF_WINDOW" ]; then
             xdotool windowfocus --sync "$GF_WINDOW" 2>/dev/null || xdotool windowfocus "$GF_WINDOW"
             gf_log "window $GF_WINDOW"
+            gf_sdl_library
             return 0
         fi
         sleep 0.1
         waited=$((waited + 1))
     done
     gf_fail "no window named Glyph Fall"
+}
+
+# Which SDL 1.2 library the running game has loaded, from its memory map: "compat" (the SDL 1.2
+# interface over SDL2) or "classic", in GF_SDL_LIBRARY. GF_EXPECT_SDL, when set, names the one the
+# run is meant for, and any other fails the test.
+gf_sdl_library() {
+    local maps sdl12
+    maps=$(cat "/proc/$GF_GAME_PID/maps" 2>/dev/null) || gf_fail "cannot read the game's memory map"
+    sdl12=$(awk '$6 ~ /\/libSDL-1\.2\.so/ { print $6; exit }' <<<"$maps")
+    [ -n "$sdl12" ] || gf_fail "the game has no SDL 1.2 library loaded"
+    if grep -q '/libSDL2-2\.0\.so' <<<"$maps"; then GF_SDL_LIBRARY=compat; else GF_SDL_LIBRARY=classic; fi
+    gf_log "SDL library: $GF_SDL_LIBRARY ($sdl12)"
+    [ -z "${GF_EXPECT_SDL:-}" ] || [ "$GF_EXPECT_SDL" = "$GF_SDL_LIBRARY" ] ||
+        gf_fail "the game runs on the $GF_SDL_LIBRARY SDL library, not on $GF_EXPECT_SDL"
 }
 
 gf_focus() { xdotool windowfocus "$GF_WINDOW" 2>/dev/null; }
