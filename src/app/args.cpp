@@ -111,6 +111,8 @@ static const char usage_text[] =
     "  +k2 L R U D X    the same for player 2\n"
     "  +data NAME       use another data set (at most 32 characters)\n"
     "  +a8              8-bit sound output\n"
+    "  +replay FILE     watch a recorded game\n"
+    "  +verify FILE     replay a recorded game without a display and check its result\n"
     "  --help           show this table and exit\n"
     "  --version        show the version and exit\n"
     "\n"

@@ -7,15 +7,17 @@
 #include "menus/menus.h"
 #include "util/timer.h"
 
-static const char *const menu_lines[5] = {
-    "1P Game", "2P vs. Game", "Options", "Instructions", "Exit to system",
+// "Replays" comes last, so that every other line keeps its place.
+constexpr int menu_line_count = 6;
+static const char *const menu_lines[menu_line_count] = {
+    "1P Game", "2P vs. Game", "Options", "Instructions", "Exit to system", "Replays",
 };
 
 void menu_draw(int selection) {
     const int h = font[0].glyph_h;
-    const int y0 = scr_y_size / 2 - (5 * h) / 2;
+    const int y0 = scr_y_size / 2 - (5 * h) / 2;  // the five first lines where they always were
     menu_background_draw();
-    for (int k = 0; k < 5; k++) menu_line_draw(y0 + k * h, k == selection, menu_lines[k]);
+    for (int k = 0; k < menu_line_count; k++) menu_line_draw(y0 + k * h, k == selection, menu_lines[k]);
     diff_indicator_draw();
     virt_cpy();
 }
@@ -38,6 +40,9 @@ static void menu_choose(MenuScreen *s) {
     case 4:
         quit = 1;
         break;
+    case 5:
+        replays_screen();
+        break;
     }
 }
 
@@ -57,7 +62,7 @@ void menu(void) {
     MenuScreen s = {};
     s.draw = menu_screen_draw;
     s.key = menu_key;
-    s.lines = 5;
+    s.lines = menu_line_count;
     s.choose = menu_choose;
     s.idle = menu_idle_scores;
     s.idle_limit = 10.0f;

@@ -241,9 +241,11 @@ TEST_F(MainMenu, UpOnTheFirstLineStays) {
     EXPECT_FALSE(timed_out);
 }
 
-TEST_F(MainMenu, DownStopsAtExitWhichEndsTheMenu) {
+// Four down is "Exit to system"; "Replays" below it is the last line, and down stops there.
+TEST_F(MainMenu, DownStopsAtTheLastLineAndExitIsFourDown) {
     players = 2;
-    press_all({274, 274, 274, 274, 274, 274, 13});
+    press_all({274, 274, 274, 274, 274, 274, 274, 13, 27});  // the replays and back
+    press_all({273, 13});                                     // up to Exit
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
