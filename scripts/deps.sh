@@ -6,6 +6,8 @@ gf_packages_test=(googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth x
 # Building the Debian package (icons, library dependencies), and checking it.
 gf_packages_package=(imagemagick dpkg-dev file)
 gf_packages_package_check=(lintian desktop-file-utils appstream)
+# Only for the handheld's 32-bit ARM: the cross compiler and the emulator (the sysroot is downloaded apart).
+gf_packages_arm=(g++-arm-linux-gnueabi qemu-user)
 
 # True when package $1 is installed for this machine's own architecture (or for all architectures).
 # The same name may be installed for other architectures too, on machines that cross-build: those

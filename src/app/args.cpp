@@ -141,6 +141,8 @@ static const char usage_text[] =
     "  +a8              8-bit sound output\n"
     "  +cpu N [M]       play the computer at strength N, 1 (Easy) to 3 (Hard), at once; with M the\n"
     "                   computer at strength M plays player 1 too\n"
+    "  +replay FILE     watch a recorded game\n"
+    "  +verify FILE     replay a recorded game without a display and check its result\n"
     "  --help           show this table and exit\n"
     "  --version        show the version and exit\n"
     "\n"

@@ -34,6 +34,8 @@ unsigned char w0getpixel(int x, int y);
 void w0putpixel(int x, int y, int value);
 void w0maxpixel(int x, int y, int value);
 void fxs_wave(void);
+int wave_centre(int y, float phase);        // the ribbon's centre column on row y of w0 at a phase
+int wave_centre_exact(int y, float phase);  // the same, worked out in full with the double sine
 void hcone(int x, int y, int r, int h);
 void bg1_darken(void);
 

@@ -1,6 +1,5 @@
 // The game loop, the game's key handling and the global keys.
 #include "game/game.h"
-#include <SDL.h>
 #include <cassert>
 #include <cstdlib>
 #include <ctime>
@@ -126,7 +125,7 @@ int game(void) {
         if (replay_playing())
             turns = replay_wait();
         else
-            while ((turns = is_next_turn()) == 0) SDL_Delay(5);
+            while ((turns = is_next_turn()) == 0) turn_sleep(usec_to_next_turn());  // keys wait for the turn
         if (pausemenu) {
             pause_menu();
             game_redraw();

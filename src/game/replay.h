@@ -120,6 +120,9 @@ int replay_game_end(void);        // recording: writes the file and prunes; 1 af
 int replay_playing(void);
 uint32_t replay_turns_played(void);  // turns of the last playback that ran
 
+// A line of the Replays screen: date, players, score(s), level reached, length; r null: unreadable.
+std::string replay_entry_line(const std::string &path, const Replay *r);
+
 // Playback and verification.
 int replay_play_file(const char *path);  // on screen; returns when the viewer leaves
 int replay_verify_file(const char *path);  // exit status: 0 when the result matches, else 1

@@ -8,11 +8,11 @@
 #include "menus/menus.h"
 #include "util/timer.h"
 
-static constexpr int menu_line_count = 6;
+static constexpr int menu_line_count = 7;
 static const char *const menu_lines[menu_line_count] = {
-    "1P Game", "2P vs. Game", "Options", "Instructions", "1P vs. CPU", "Exit to system",
+    "1P Game", "2P vs. Game", "Options", "Instructions", "1P vs. CPU", "Exit to system", "Replays",
 };
-static constexpr int line_vs_cpu = 4, line_exit = 5;
+static constexpr int line_vs_cpu = 4, line_exit = 5, line_replays = 6;
 
 void menu_draw(int selection) {
     const int h = font[0].glyph_h;
@@ -47,6 +47,9 @@ static void menu_choose(MenuScreen *s) {
         break;
     case line_exit:
         quit = 1;
+        break;
+    case line_replays:
+        replays_screen();
         break;
     }
 }

@@ -46,7 +46,6 @@ cp "$(gf_shotfile game)" "$(gf_shotfile game-start)"
 gf_key Escape
 gf_wait_shot pause 5 unlike "$(gf_shotfile game-start)" "$well"
 gf_key Down Down Down Left Up Up Up Return
-sleep 0.3
 gf_wait_shot playing 5 unlike "$(gf_shotfile pause)" "80x40+120+100"
 
 # Hold the drop key: every piece falls in the centre column until the well is full.
@@ -70,7 +69,7 @@ gf_expect_same "$(gf_shotfile entry)" "$menu_png" "Escape leaves the finished ga
 gf_key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 gf_wait_shot entry-empty 5 unlike "$(gf_shotfile entry)" "$table"
 gf_key BackSpace Return
-sleep 0.6
+sleep 0.6  # how long the entry is watched for a change
 gf_shot entry-empty-return
 gf_expect_same "$(gf_shotfile entry-empty)" "$(gf_shotfile entry-empty-return)" "an empty name cannot be confirmed" "$table"
 kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended in the name entry"
@@ -82,7 +81,7 @@ gf_wait_shot topten 5 unlike "$(gf_shotfile entry-typed)" "$table"
 gf_log "ok: the table shows after the name entry"
 waited=0
 until [ "$(head -n 1 "$scores")" = "Kit Ro" ]; do
-    [ $waited -lt 50 ] || gf_fail "the high-score file does not begin with the typed name"
+    [ $waited -lt $((50 * GF_WAIT_SLACK)) ] || gf_fail "the high-score file does not begin with the typed name"
     sleep 0.1
     waited=$((waited + 1))
 done

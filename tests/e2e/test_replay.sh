@@ -92,3 +92,33 @@ gf_expect_same "$(gf_shotfile final)" "$(gf_shotfile replay-final)" "the replay'
 gf_key Escape
 gf_expect_exit 20 0
 gf_log "ok: +replay left with Escape"
+
+# The main menu's last line, "Replays": the list shows the game and a damaged file as unreadable;
+# Return watches the game to its last frame, Escape goes back to the list, and again to the menu.
+cp "$bad" "$replays/20000101-000000-01.gfr"
+gf_start_game
+gf_find_window
+gf_wait_shot menu-start 20 unlike "$(gf_shotfile start)"
+gf_key Down Down Down Down Down Down
+gf_wait_still menu-replays-line 20 "" 0.5
+gf_key Return
+gf_wait_shot list 20 unlike "$(gf_shotfile menu-replays-line)"
+gf_wait_still list 20 "" 0.5
+gf_key Down
+gf_wait_shot list-unreadable 20 unlike "$(gf_shotfile list)"
+gf_key Up Return Right Right
+gf_wait_shot list-watched 90 like "$(gf_shotfile final)"
+gf_log "ok: the game chosen in the list plays to its last frame"
+gf_key Escape
+gf_wait_shot list-again 20 like "$(gf_shotfile list)"
+gf_log "ok: Escape goes back to the list"
+gf_key Escape
+gf_wait_shot menu-again 20 like "$(gf_shotfile menu-replays-line)"
+gf_log "ok: Escape goes back to the main menu"
+[ -f "$replays/20000101-000000-01.gfr" ] || gf_fail "the unreadable file was deleted"
+[ "$(find "$replays" -name '*.gfr' | wc -l)" = 2 ] || gf_fail "watching a replay recorded another game"
+gf_quit_game
+if [ -n "${GF_SCREENSHOT_DIR:-}" ]; then
+    cp "$(gf_shotfile list)" "$GF_SCREENSHOT_DIR/menu-replays.png"
+    cp "$(gf_shotfile list-unreadable)" "$GF_SCREENSHOT_DIR/menu-replays-unreadable.png"
+fi

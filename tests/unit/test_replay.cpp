@@ -719,3 +719,33 @@ TEST_F(ReplayLoop, GamesOfTheComputerRecordAndVerify) {
         EXPECT_GT(live_score[1], 0);  // the computer blew lines
     }
 }
+
+// ---- The Replays screen's lines ----
+
+TEST(ReplayList, EachLineShowsDateWhoScoresLevelAndLength) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    struct Case {
+        const char *name;
+        int players_in_game, computer, score0, score1, level_reached;
+        uint32_t turns;
+        const char *want;
+    };
+    const Case cases[] = {
+        {"one player", 1, 0, 12500, 0, 4, 50 * 151, "11-14 22:13 1P 12500 L4 2:31"},
+        {"two players", 2, 0, 3000, 500, 1, 50 * 59 + 49, "11-14 22:13 2P 3000/500 L1 0:59"},
+        {"against the computer", 2, 2, 0, 7000, 2, 50 * 600, "11-14 22:13 CPU 0/7000 L2 10:00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay r;
+        r.header = sample_header(c.players_in_game);  // 1700000000: 2023-11-14 22:13:20 UTC
+        r.header.controller[1] = c.computer;
+        r.result = ReplayResult{c.turns, {c.score0, c.score1}, {c.level_reached, c.level_reached}};
+        EXPECT_EQ(replay_entry_line("/x/20231114-221320-01.gfr", &r), c.want);
+    }
+    EXPECT_EQ(replay_entry_line("/x/20231114-221320-01.gfr", nullptr), "11-14 22:13 unreadable");
+    EXPECT_EQ(replay_entry_line("/x/odd.gfr", nullptr), "? unreadable");
+    unsetenv("TZ");
+    tzset();
+}
