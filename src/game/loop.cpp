@@ -2,7 +2,7 @@
 #include "game/game.h"
 #include <cassert>
 #include <cstdlib>
-#include <ctime>
+#include <sys/time.h>
 #include "app/app.h"
 #include "bg/bg.h"
 #include "game/cpu.h"
@@ -84,13 +84,20 @@ static void focus_lost_pause(void) {
     game_redraw();
 }
 
+// The computer's stream is seeded from the clock, never from rand(): the rules own that one.
+static uint32_t cpu_seed_now(void) {
+    struct timeval now;
+    gettimeofday(&now, nullptr);
+    return static_cast<uint32_t>(now.tv_sec) ^ static_cast<uint32_t>(now.tv_usec) * 2654435761u;
+}
+
 int game(void) {
     endgame = gameover = pausemenu = 0;
     input_take_focus_loss();  // a focus change before the game started pauses nothing
     for (int n = 0; n < 2; n++) replay_controller[n] = cpu_controls(n) ? cpu_player[n] : ctrl_person;
     replay_game_begin();
     if (!game_init()) return 0;
-    cpu_game_start(static_cast<uint32_t>(time(nullptr)) ^ SDL_GetTicks());  // never from rand(): the rules own it
+    cpu_game_start(cpu_seed_now());
     game_redraw();
     int turns = 1;
     while (!endgame && !quit) {
