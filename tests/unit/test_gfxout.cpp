@@ -47,6 +47,9 @@ class Display : public testing::Test {
         scr_y_size = H;
         ASSERT_EQ(gfx_set_fullscreen(0), 1);
         ASSERT_EQ(gfx_set_doublesize(0), 1);
+        // These tests read the display as 16-bit pixels; SDL's dummy driver offers 16 bits on classic
+        // SDL and 32 on the SDL2-based one, where the game would choose 32.
+        gfx_force_depth(16);
     }
     void TearDown() override {
         gfx_deinit();
@@ -266,6 +269,19 @@ TEST_F(Display, ThirtyTwoBitDisplayShowsEveryColourAsSdlWould) {
         EXPECT_EQ(r.x, 250 * k);
         EXPECT_EQ(r.w, 10 * k);
     }
+}
+
+// Left to itself the game takes 32 bits where the display offers them (it converts its picture
+// itself) and 16 bits anywhere else.
+TEST_F(Display, UnforcedDepthFollowsTheDisplay) {
+    gfx_force_depth(0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    ASSERT_NE(info, nullptr);
+    const int offered = info->vfmt->BitsPerPixel;
+    ASSERT_EQ(gfx_init(), 1);
+    EXPECT_EQ(display().bits_per_pixel, offered == 32 ? 32 : 16) << "display offered " << offered;
+    EXPECT_EQ(scr_bytes_pp, offered == 32 ? 4 : 2);
 }
 
 TEST_F(Display, Palette) {
