@@ -69,6 +69,7 @@ scenes=(
     "bg2 200 background step: wandering flames"
     "bg3 200 background step: flickering flames"
     "mix16 400 mixer: a 1024-sample block (16-bit)"
+    "cpu 100 computer: one decision at Hard (per new piece, not per turn)"
 )
 declare -A x86 arm
 for row in "${scenes[@]}"; do

@@ -8,6 +8,7 @@
 #include <vector>
 #include "app/app.h"
 #include "bg/bg.h"
+#include "game/cpu.h"
 #include "game/game.h"
 #include "gfx/gfxout.h"
 #include "sound/sound.h"
@@ -256,3 +257,50 @@ void mixer_between(void) {
 }
 
 void mixer_scene_done(void) { sound_test_reset(); }
+
+// ---- The computer
+
+static int cpu_rows;
+static uint32_t cpu_rng;
+
+// A well of risen rows (mixed colours, no line in them) and a new piece at the top.
+static void well_of_rows(Player &p, int rows) {
+    memset(p.board, 0, static_cast<size_t>(board_x_size) * (board_y_size + 3));
+    for (int i = 0; i < rows; i++) player_rise(&p);
+    p.state = st_falling;
+    piece_new(&p);
+}
+
+void cpu_scene(void) {
+    board_x_size = 5;
+    board_y_size = 13;
+    board_x_center = 2;
+    box_x_size = box_y_size = 16;
+    framerate = 50.0f;
+    players = 2;
+    settings_defaults();
+    startinglevel = 1;
+    bground = rules_background.data();
+    mypal = rules_palette.data();
+    srand(2024);
+    game_init();
+    cpu_rng = cpu_seed_mix(1);
+    cpu_rows = 0;
+    cpu_between();
+}
+
+void cpu_decision(void) {
+    const CpuPlan plan = cpu_choose(&player[1], &player[0], cpu_hard, 0, &cpu_rng);
+    __asm__ volatile("" : : "g"(plan.x), "g"(plan.cycles) : "memory");  // the choice is used
+}
+
+void cpu_between(void) {
+    well_of_rows(player[1], cpu_rows);
+    well_of_rows(player[0], 9 - cpu_rows);
+    cpu_rows = (cpu_rows + 1) % 10;
+}
+
+void cpu_scene_done(void) {
+    bg_done();
+    rules_scene_done();
+}

@@ -25,3 +25,10 @@ void mixer_scene(int fmt);  // AUDIO_S16LSB or AUDIO_U8
 void mixer_block(void);     // measured: one block mixed
 void mixer_between(void);   // not measured: the voices started again when their effects end
 void mixer_scene_done(void);
+
+// The computer: Hard's choice for a new piece, on wells of 0 to 9 risen rows in turn, the
+// opponent's well as high as this one is low.
+void cpu_scene(void);
+void cpu_decision(void);  // measured: one decision
+void cpu_between(void);   // not measured: the next pair of wells
+void cpu_scene_done(void);

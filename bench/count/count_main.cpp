@@ -70,6 +70,10 @@ static int mix8_set_up(void) {
     mixer_scene(AUDIO_U8);
     return 1;
 }
+static int cpu_set_up(void) {
+    cpu_scene();
+    return 1;
+}
 template <int effect>
 static int bg_set_up(void) {
     bg_scene(effect);
@@ -86,6 +90,7 @@ static const Scene kScenes[] = {
     {"bg3", bg_set_up<3>, bg_step, nothing, bg_scene_done},
     {"mix16", mix16_set_up, mixer_block, mixer_between, mixer_scene_done},
     {"mix8", mix8_set_up, mixer_block, mixer_between, mixer_scene_done},
+    {"cpu", cpu_set_up, cpu_decision, cpu_between, cpu_scene_done},
 };
 
 static void usage(void) {
