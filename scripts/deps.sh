@@ -2,10 +2,12 @@
 # Sourced by ./play and ./check.
 gf_packages_build=(cmake g++ make pkg-config libsdl1.2-dev)
 gf_packages_test=(clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool
-    x11-utils imagemagick sox dpkg-dev file)
+    x11-utils imagemagick sox dpkg-dev file libsdl1.2-compat)
 # Building the Debian package (icons, library dependencies), and checking it.
 gf_packages_package=(imagemagick dpkg-dev file)
 gf_packages_package_check=(lintian desktop-file-utils appstream)
+# Only for the handheld's 32-bit ARM: the cross compiler and the emulator (the sysroot is downloaded apart).
+gf_packages_arm=(g++-arm-linux-gnueabi qemu-user)
 
 # True when package $1 is installed for this machine's own architecture (or for all architectures).
 # The same name may be installed for other architectures too, on machines that cross-build: those
@@ -34,4 +36,12 @@ gf_ensure_packages() {
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The directory of the SDL 1.2 interface over SDL2 (libsdl1.2-compat). It installs beside classic
+# SDL 1.2, and a game built against classic SDL runs on it with LD_LIBRARY_PATH pointing there.
+gf_compat_libdir() {
+    local lib
+    lib=$(dpkg -L libsdl1.2-compat 2>/dev/null | grep '/libSDL-1\.2\.so\.0$' | head -n 1)
+    [ -n "$lib" ] && dirname "$lib"
 }

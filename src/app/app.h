@@ -50,6 +50,11 @@ int config_save(const char *path);
 int make_pdir(const char *path);
 
 int process_args(int argc, char **argv);
+extern const char *replay_arg_file;  // +replay FILE or +verify FILE
+extern int replay_arg_verify;
+int replay_arg_check(void);           // the file is readable and fits this data set
+int replay_arg_verify_run(void);      // +verify: no window, no sound; the exit status
+int replay_arg_play(void);            // +replay: on screen; the exit status
 int info_option(int argc, char **argv);  // --help or --version printed: 1, and the program ends
 void make_screenshot(void);
 

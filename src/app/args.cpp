@@ -5,6 +5,7 @@
 #include <cstring>
 #include "app/app.h"
 #include "app/version.h"
+#include "game/cpu.h"
 #include "game/game.h"
 #include "sound/sound.h"
 #include "util/global.h"
@@ -32,6 +33,31 @@ static int key_option(char **vals, int first_pos, int p) {
     return 0;
 }
 
+static int strength_option(const char *arg, int *var, int pos) {
+    if (int_option(arg, var, cpu_strength_min, cpu_strength_max)) return 1;
+    fprintf(stderr, "Wrong CPU strength #(must be %d-%d) param %d '%s'\n", cpu_strength_min, cpu_strength_max, pos, arg);
+    return 0;
+}
+
+// "+cpu N": a game against the computer at strength N starts at once, the computer playing
+// player 2; "+cpu N M": the computer at strength M plays player 1 as well.
+static int cpu_option(int argc, char **argv, int *i) {
+    if (*i + 1 >= argc) {
+        fprintf(stderr, "missing value\n");
+        return 0;
+    }
+    *i += 1;
+    if (!strength_option(argv[*i], &cpu_player[1], *i)) return 0;
+    cpu_player[0] = cpu_none;
+    if (*i + 1 < argc && argv[*i + 1][0] != '+') {
+        *i += 1;
+        if (!strength_option(argv[*i], &cpu_player[0], *i)) return 0;
+    }
+    players = 2;
+    immedstart = 1;
+    return 1;
+}
+
 int process_args(int argc, char **argv) {
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
@@ -44,6 +70,13 @@ int process_args(int argc, char **argv) {
                 return 0;
             }
             strcpy(dataset, name);
+        } else if (!strcmp(a, "+replay") || !strcmp(a, "+verify")) {
+            if (left < 1) {
+                fprintf(stderr, "missing value\n");
+                return 0;
+            }
+            replay_arg_file = argv[++i];
+            replay_arg_verify = a[1] == 'v';
         } else if (strcmp(a, "+a8") == 0) {
             sound_cfg_8bit();
         } else if (!strcmp(a, "+p") || !strcmp(a, "+d") || !strcmp(a, "+l") || !strcmp(a, "+b")) {
@@ -79,6 +112,8 @@ int process_args(int argc, char **argv) {
                 }
                 break;
             }
+        } else if (!strcmp(a, "+cpu")) {
+            if (!cpu_option(argc, argv, &i)) return 0;
         } else if (!strcmp(a, "+k1") || !strcmp(a, "+k2")) {
             if (left < 5) {
                 fprintf(stderr, "missing value\n");
@@ -105,6 +140,10 @@ static const char usage_text[] =
     "  +k2 L R U D X    the same for player 2\n"
     "  +data NAME       use another data set (at most 32 characters)\n"
     "  +a8              8-bit sound output\n"
+    "  +cpu N [M]       play the computer at strength N, 1 (Easy) to 3 (Hard), at once; with M the\n"
+    "                   computer at strength M plays player 1 too\n"
+    "  +replay FILE     watch a recorded game\n"
+    "  +verify FILE     replay a recorded game without a display and check its result\n"
     "  --help           show this table and exit\n"
     "  --version        show the version and exit\n"
     "\n"

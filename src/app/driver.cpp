@@ -67,15 +67,22 @@ int glyphfall_main(int argc, char **argv) {
         fprintf(stderr, "Wrong blockset # (must be 0-%d)\n", no_of_sets - 1);
         return 1;
     }
+    if (replay_arg_file && !replay_arg_check()) return 1;
+    if (replay_arg_file && replay_arg_verify) return replay_arg_verify_run();
     if (!sound_init()) fprintf(stderr, "sound could not be initialised.\n");
     if (!screen_init()) return startup_failed(1);
     if (!input_init(global_key_hnd)) return startup_failed(1);
     topten_load();
 
+    int status = 0;
     quit = 0;
-    if (first_execution || showintro) intro();
-    quit = 0;  // leaving the intro with the quit keys does not end the program
-    menu();
+    if (replay_arg_file) {
+        status = replay_arg_play();
+    } else {
+        if (first_execution || showintro) intro();
+        quit = 0;  // leaving the intro with the quit keys does not end the program
+        menu();
+    }
 
     sound_done();
     input_deinit();
@@ -87,6 +94,7 @@ int glyphfall_main(int argc, char **argv) {
 
     // Hand the handheld back to its own menu; on a desktop there is none and the program just ends.
     fflush(nullptr);
+    if (status) return status;
     if (chdir("/usr/gp2x") == 0) execl("/usr/gp2x/gp2xmenu", "/usr/gp2x/gp2xmenu", (char *)nullptr);
     return 0;
 }

@@ -11,6 +11,8 @@ extern float alpha;             // wave phase, runs on across levels and games
 extern int bg2x[30], bg2a[30];  // wandering flame sources
 extern int bg3x[30], bg3a[30];  // flickering flame sources
 
+extern unsigned bg_steps;  // background steps taken so far; each may draw from rand()
+
 void bg_init(int level);
 void bg_update(void);
 void bg_done(void);
@@ -32,6 +34,8 @@ unsigned char w0getpixel(int x, int y);
 void w0putpixel(int x, int y, int value);
 void w0maxpixel(int x, int y, int value);
 void fxs_wave(void);
+int wave_centre(int y, float phase);        // the ribbon's centre column on row y of w0 at a phase
+int wave_centre_exact(int y, float phase);  // the same, worked out in full with the double sine
 void hcone(int x, int y, int r, int h);
 void bg1_darken(void);
 

@@ -25,7 +25,10 @@ void bg_init(int level) {
     }
 }
 
+unsigned bg_steps;
+
 void bg_update(void) {
+    bg_steps++;
     switch (bglevel) {
     case 0: bg0_update(); break;
     case 1: bg1_update(); break;

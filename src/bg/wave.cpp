@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include "bg/bg.h"
 #include "game/well.h"
 #include "util/global.h"
@@ -43,20 +44,91 @@ void bg1_done(void) {
 }
 
 // The float/double mix below is deliberate: the ribbon's shape must come out the same on every
-// machine, so each operation keeps the precision it was designed with.
-void fxs_wave(void) {
+// machine, so each operation keeps the precision it was designed with. This is the ribbon's
+// centre column on row y as it has always been worked out; wave_centre gives the same column faster.
+int wave_centre_exact(int y, float phase) {
     const float inv_height = 1.0f / (float)wnys;
     const int c = wnxs / 2;
-    for (int y = 0; y < wnys; y++) {
-        float s = 1.0f;
-        for (int k = 0; k < 2; k++) {
-            const float t = kFreq[k] * (float)y * inv_height + kSpeed[k] * alpha;
-            const float t2 = 2.0f * t;
-            s = (float)((double)s * (double)kAmp[k] * std::sin((double)t2 * M_PI));
-        }
-        const float cx = (float)c + (float)c * s;
-        hcone((int)cx, y, kStrokeHalfWidth, kStrokePeak);
+    float s = 1.0f;
+    for (int k = 0; k < 2; k++) {
+        const float t = kFreq[k] * (float)y * inv_height + kSpeed[k] * phase;
+        const float t2 = 2.0f * t;
+        s = (float)((double)s * (double)kAmp[k] * std::sin((double)t2 * M_PI));
     }
+    const float cx = (float)c + (float)c * s;
+    return (int)cx;
+}
+
+// ---- The fast form: the same float argument, its sine from a table in fixed point, and the
+// exact form only for the few rows whose centre lies too near a column boundary to be sure. ----
+
+static constexpr int kSineBits = 30;              // sine values in units of 2^-30
+static constexpr int kQuarterBits = 10;           // 1024 table steps per quarter period
+static constexpr int64_t kDoubtBand = 1 << 20;    // 2^-10 of a column: far above the table's error
+static std::array<int32_t, (1 << kQuarterBits) + 1> quarter_sine;
+static std::vector<float> row_term[2];            // kFreq[k] * y * inv_height, as the exact form has it
+static int row_terms_for = -1;
+
+static void wave_tables_make(void) {
+    if (quarter_sine[1 << kQuarterBits] == 0)
+        for (int i = 0; i <= 1 << kQuarterBits; i++)
+            quarter_sine[i] = (int32_t)std::lround(std::sin(i * (M_PI / 2) / (1 << kQuarterBits)) * (1 << kSineBits));
+    if (row_terms_for == wnys) return;
+    const float inv_height = 1.0f / (float)wnys;
+    for (int k = 0; k < 2; k++) {
+        row_term[k].resize((size_t)wnys);
+        for (int y = 0; y < wnys; y++) row_term[k][(size_t)y] = kFreq[k] * (float)y * inv_height;
+    }
+    row_terms_for = wnys;
+}
+
+// t's fraction of a turn (t mod 1) in units of 2^-32, from the float's bits: sin(2t * pi) has period 1 in t.
+static uint32_t turn_fraction(float t) {
+    uint32_t bits;
+    memcpy(&bits, &t, 4);
+    const int e = (int)(bits >> 23 & 0xFF);
+    uint32_t m = bits & 0x7FFFFF;
+    if (e == 0xFF) return 0;  // no such phase in play; the exact form is asked below anyway
+    if (e) m |= 0x800000;
+    const int shift = (e ? e : 1) - 150 + 32;  // t = m * 2^(e - 150); fraction * 2^32 = m * 2^shift mod 2^32
+    uint32_t f;
+    if (shift >= 32)
+        f = 0;
+    else if (shift >= 0)
+        f = m << shift;
+    else
+        f = shift > -32 ? m >> -shift : 0;
+    return (bits >> 31) ? 0u - f : f;
+}
+
+// sin(2 * pi * f / 2^32) in units of 2^-30, interpolated between the quarter table's steps.
+static int32_t sine_of_fraction(uint32_t f) {
+    const uint32_t quadrant = f >> 30;
+    uint32_t q = f & 0x3FFFFFFF;                  // position within the quarter, 30 bits
+    if (quadrant & 1) q = 0x40000000 - q;         // the second and fourth quarters run back
+    const uint32_t i = q >> (30 - kQuarterBits), part = q & ((1u << (30 - kQuarterBits)) - 1);
+    int32_t v = quarter_sine[i];
+    if (part) v += (int32_t)(((int64_t)(quarter_sine[i + 1] - v) * part) >> (30 - kQuarterBits));
+    return (quadrant & 2) ? -v : v;
+}
+
+int wave_centre(int y, float phase) {
+    wave_tables_make();
+    int64_t s = (int64_t)1 << kSineBits;
+    for (int k = 0; k < 2; k++) {
+        const float t = row_term[k][(size_t)y] + kSpeed[k] * phase;
+        s = (s * sine_of_fraction(turn_fraction(t))) >> kSineBits;
+    }
+    const int64_t c = wnxs / 2;
+    const int64_t cx = (c << kSineBits) + c * s;  // in units of 2^-30 of a column
+    const int64_t part = cx & (((int64_t)1 << kSineBits) - 1);
+    if (cx < kDoubtBand || part < kDoubtBand || part > ((int64_t)1 << kSineBits) - kDoubtBand)
+        return wave_centre_exact(y, phase);
+    return (int)(cx >> kSineBits);
+}
+
+void fxs_wave(void) {
+    for (int y = 0; y < wnys; y++) hcone(wave_centre(y, alpha), y, kStrokeHalfWidth, kStrokePeak);
     alpha = (float)((double)alpha + 0.06);
 }
 

@@ -1,10 +1,12 @@
 // The game loop, the game's key handling and the global keys.
 #include "game/game.h"
-#include <SDL.h>
 #include <cassert>
 #include <cstdlib>
+#include <sys/time.h>
 #include "app/app.h"
 #include "bg/bg.h"
+#include "game/cpu.h"
+#include "game/replay.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
@@ -40,6 +42,7 @@ static void game_free(void) {
 }
 
 void player_action(Player *p, int action, int pressed) {
+    replay_note_action(p->num, action, pressed);
     if (action == act_drop) {
         p->drop = pressed ? 1 : 0;
         return;
@@ -76,25 +79,38 @@ void game_redraw(void) {
 // A player who switches to another window finds the game paused, as if P had been pressed.
 static void focus_lost_pause(void) {
     if (!pause_on_focus_loss || paused || gameover) return;
+    replay_note_key(KEY_P);  // recorded as the P key it stands for
     paused = 1;
     game_redraw();
+}
+
+// The computer's stream is seeded from the clock, never from rand(): the rules own that one.
+static uint32_t cpu_seed_now(void) {
+    struct timeval now;
+    gettimeofday(&now, nullptr);
+    return static_cast<uint32_t>(now.tv_sec) ^ static_cast<uint32_t>(now.tv_usec) * 2654435761u;
 }
 
 int game(void) {
     endgame = gameover = pausemenu = 0;
     input_take_focus_loss();  // a focus change before the game started pauses nothing
+    for (int n = 0; n < 2; n++) replay_controller[n] = cpu_controls(n) ? cpu_player[n] : ctrl_person;
+    replay_game_begin();
     if (!game_init()) return 0;
+    cpu_game_start(cpu_seed_now());
     game_redraw();
     int turns = 1;
     while (!endgame && !quit) {
+        replay_turn_begin(turns <= 1);
         if (turns <= 1) {  // behind the clock: skip the drawing, never the logic
-            if (dbackground && bgnumframes == 0) bg_update();
+            if (dbackground && bgnumframes == 0 && !replay_playing()) bg_update();
             for (int n = 0; n < players; n++) {
                 board_draw(&player[n], paused, 1);
                 if (!paused) piece_drawnext(&player[n], 0);
             }
             dispframenum += 1;
         }
+        replay_before_update();
         if (!paused) {
             // Only the records in play own grids; the second one is idle in a one-player game.
             for (int n = 0; n < players; n++) player_update(&player[n]);
@@ -103,21 +119,30 @@ int game(void) {
                 sound_fx(2);
             }
         }
+        replay_after_update();
         pieces_anim_update();
         int key, pressed;
-        while (key_get(&key, &pressed)) key_handler(key, pressed);
-        if (input_take_focus_loss()) focus_lost_pause();
+        if (!replay_events()) {  // a replay plays back the computer's keys with the rest
+            while (key_get(&key, &pressed)) key_handler(key, pressed);
+            if (input_take_focus_loss()) focus_lost_pause();
+            cpu_turns();
+        }
         if (lnumframes > 0) lnumframes -= 1;
         if (bgnumframes > 0) bgnumframes -= 1;
-        while ((turns = is_next_turn()) == 0) SDL_Delay(5);
+        if (replay_playing())
+            turns = replay_wait();
+        else
+            while ((turns = is_next_turn()) == 0) turn_sleep(usec_to_next_turn());  // keys wait for the turn
         if (pausemenu) {
             pause_menu();
             game_redraw();
         }
+        replay_turn_end();
     }
     bg_done();
     game_free();
-    if (players == 1 && topten_update(player[0].score)) topten();
+    const int watched = replay_game_end();  // a replay's score does not enter the table again
+    if (!watched && players == 1 && topten_update(player[0].score)) topten();
     return 1;
 }
 
@@ -125,7 +150,8 @@ void key_handler(int key, int pressed) {
     if (key < 0 || key > KEY_LAST) return;
     keyboard_state[key] = pressed;
     if (!gameover && !paused)
-        for (int a = 0; a < players; a++) player_keys(&player[a], a, key, pressed);
+        for (int a = 0; a < players; a++)
+            if (!cpu_controls(a)) player_keys(&player[a], a, key, pressed);
     if (!pressed) return;
     if (key == key_quit) {
         if (gameover)
@@ -135,6 +161,7 @@ void key_handler(int key, int pressed) {
     }
     if (key >= '1' && key <= '9') sound_fx(key - '1');
     if (key == '0') sound_fx(9);
+    replay_note_key(key);
     if (key == KEY_P && !gameover) {
         paused = !paused;
         if (paused) game_redraw();

@@ -17,6 +17,10 @@ static int double_size;
 static const char *const wnd_caption = "Glyph Fall";
 static SDL_Rect last_update;
 static int locked;  // set by screen_lock when it actually took the surface lock
+static int forced_depth;  // 0: the display's own depth
+// A 32-bit display gets its pixels from these two tables, one per byte of an RGB565 pixel, so that
+// SDL never converts the picture on its own at every frame.
+static uint32_t rgb_from_hi[256], rgb_from_lo[256];
 
 int gfx_display_info(DisplayInfo *d) {
     if (!screen)
@@ -25,7 +29,7 @@ int gfx_display_info(DisplayInfo *d) {
         d->pixels = static_cast<uint16_t *>(screen->pixels);
         d->w = screen->w;
         d->h = screen->h;
-        d->pitch_px = screen->pitch / 2;
+        d->pitch_px = screen->pitch / screen->format->BytesPerPixel;
         d->bits_per_pixel = screen->format->BitsPerPixel;
         d->fullscreen = (screen->flags & SDL_FULLSCREEN) != 0;
     }
@@ -45,19 +49,62 @@ void gfx_color_put(int i, DisplayColor c) {
     colors[i] = SDL_Color{c.r, c.g, c.b, c.unused};
 }
 
-// Names the window and makes the 16-bit mode; with double size on, the display is twice the
-// virtual screen so the doubled picture fits.
+void gfx_force_depth(int bits) { forced_depth = bits; }
+
+// 32 bits when the display has them (the game converts its 16-bit picture itself); 16 otherwise,
+// where any conversion is SDL's.
+static int mode_depth(void) {
+    if (forced_depth) return forced_depth;
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    return info && info->vfmt && info->vfmt->BitsPerPixel == 32 ? 32 : 16;
+}
+
+// Asks SDL once what each high and each low byte of an RGB565 pixel becomes on this display; the
+// two parts of a colour land in separate bits, so one lookup per byte gives SDL's own result.
+static int conversion_tables_make(void) {
+    SDL_Surface *from = SDL_CreateRGBSurface(SDL_SWSURFACE, 512, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface *to = SDL_CreateRGBSurface(SDL_SWSURFACE, 512, 1, 32, screen->format->Rmask,
+                                           screen->format->Gmask, screen->format->Bmask, 0);
+    int ok = from && to;
+    if (ok) {
+        Uint16 *in = static_cast<Uint16 *>(from->pixels);
+        for (int b = 0; b < 256; b++) {
+            in[b] = static_cast<Uint16>(b << 8);
+            in[256 + b] = static_cast<Uint16>(b);
+        }
+        ok = SDL_BlitSurface(from, nullptr, to, nullptr) == 0;
+    }
+    if (ok) {
+        const Uint32 *out = static_cast<const Uint32 *>(to->pixels);
+        for (int b = 0; b < 256; b++) {
+            rgb_from_hi[b] = out[b];
+            rgb_from_lo[b] = out[256 + b];
+        }
+    }
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    return ok;
+}
+
+// Names the window and makes the mode; with double size on, the display is twice the virtual
+// screen so the doubled picture fits.
 static int set_mode(void) {
-    scr_bytes_pp = 2;
     SDL_WM_SetCaption(wnd_caption, wnd_caption);
     int scale = double_size ? 2 : 1;
-    screen = SDL_SetVideoMode(scr_x_size * scale, scr_y_size * scale, 16,
-                              full_screen ? SDL_FULLSCREEN : 0);
+    const int flags = full_screen ? SDL_FULLSCREEN : 0;
+    const int depth = mode_depth();
+    screen = SDL_SetVideoMode(scr_x_size * scale, scr_y_size * scale, depth, flags);
+    if (screen && screen->format->BitsPerPixel != 16 &&
+        (screen->format->BytesPerPixel != 4 || !conversion_tables_make())) {
+        fprintf(stderr, "glyphfall: no %d-bit display, using 16 bits: %s\n", depth, SDL_GetError());
+        screen = SDL_SetVideoMode(scr_x_size * scale, scr_y_size * scale, 16, flags);
+    }
     if (!screen) {
         fprintf(stderr, "glyphfall: could not setup mode %dx%dx%dbit: %s\n", scr_x_size, scr_y_size, 16,
                 SDL_GetError());
         return 0;
     }
+    scr_bytes_pp = screen->format->BytesPerPixel == 4 ? 4 : 2;
     return 1;
 }
 
@@ -166,10 +213,37 @@ static void update(int x, int y, int w, int h) {
     SDL_UpdateRect(screen, x, y, w, h);  // SDL itself ignores a rectangle that leaves the display
 }
 
+static inline uint32_t rgb_from_565(uint16_t p) { return rgb_from_hi[p >> 8] | rgb_from_lo[p & 0xFF]; }
+
+// The same for a 32-bit display: each pixel converted through the tables, repeated scale times
+// across, and each finished display row copied to the scale - 1 rows below it.
+static void copy_rows_32(const uint16_t *v, int x0, int y0, int x1, int y1, int scale) {
+    const int step = screen->pitch / 4;
+    uint32_t *const base = static_cast<uint32_t *>(screen->pixels);
+    const int w = x1 - x0;
+    for (int r = y0; r < y1; r++) {
+        const uint16_t *src = v + (size_t)r * scr_x_size + x0;
+        uint32_t *dst = base + (size_t)scale * r * step + (size_t)scale * x0;
+        if (scale == 1) {
+            for (int k = 0; k < w; k++) dst[k] = rgb_from_565(src[k]);
+            continue;
+        }
+        for (int k = 0; k < w; k++) {
+            const uint32_t c = rgb_from_565(src[k]);
+            for (int i = 0; i < scale; i++) dst[scale * k + i] = c;
+        }
+        for (int i = 1; i < scale; i++) memcpy(dst + (size_t)i * step, dst, (size_t)w * scale * 4);
+    }
+}
+
 // Writes virtual rows y0..y1-1, columns x0..x1-1 at their place on the display, doubled when
 // double size is on. The rectangle has been cut to the virtual screen and the display.
 static void copy_rows(const uint16_t *v, int x0, int y0, int x1, int y1) {
-    assert(screen && scr_bytes_pp == 2);
+    assert(screen && (scr_bytes_pp == 2 || scr_bytes_pp == 4));
+    if (scr_bytes_pp == 4) {
+        copy_rows_32(v, x0, y0, x1, y1, double_size ? 2 : 1);
+        return;
+    }
     const int step = screen->pitch / scr_bytes_pp;
     uint16_t *const base = static_cast<uint16_t *>(screen->pixels);
     const int w = x1 - x0;

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-extern int scr_bytes_pp;           // bytes per display pixel
+extern int scr_bytes_pp;           // bytes per display pixel: 2, or 4 on a 32-bit display
 extern int scr_x_size, scr_y_size; // virtual screen size, from the data set
 
 int gfx_init(void);
@@ -22,8 +22,11 @@ void screen_unlock(void);
 
 // ---- For tests and tools: the display and the palette as plain values. ----
 
+// The display's depth for the next mode: 16 or 32, or 0 for what the display itself has.
+void gfx_force_depth(int bits);
+
 struct DisplayInfo {
-    uint16_t *pixels;
+    uint16_t *pixels;    // 32-bit pixels on a 32-bit display
     int w, h;            // in display pixels
     int pitch_px;        // row distance in pixels
     int bits_per_pixel;

@@ -11,6 +11,14 @@ int keyboard_state[KEY_COUNT];
 static KeyHandler k_hnd;
 static int focus_lost;
 
+// Where the keyboard focus is. A modifier key that is already held when the window gets the focus
+// back was pressed for another window, not for the game: classic SDL only takes it into the
+// modifier bits, while SDL2 under the SDL 1.2 interface also reports a key-down for it, either
+// while the window is away or among the events that come with the focus gain. Such a key-down is
+// dropped; the modifier bits of the keys that follow still hold it, so Alt + X works at once.
+enum FocusState { FOCUS_HERE, FOCUS_AWAY, FOCUS_RETURNING };
+static FocusState focus;
+
 // Joystick 0 buttons as the GP2X numbers them; 0 marks a button without a key.
 static constexpr std::array<int, 19> joy_map = {
     KEY_UP,                          // 0 stick up
@@ -54,8 +62,22 @@ static int key_char(int k, int mod) {
     return shifted_char(k);
 }
 
+static int is_modifier_key(int k) { return k >= KEY_RSHIFT && k <= KEY_MODE; }
+
+// The events that arrive with the focus gain are all in the queue by the time the first of them
+// is read, so the return is over once the queue has been emptied.
+static void note_focus(const SDL_ActiveEvent &a) {
+    if (a.state & SDL_APPINPUTFOCUS) focus = a.gain ? FOCUS_RETURNING : FOCUS_AWAY;
+}
+
+// Only the keyboard's own key-downs: a joystick button mapped to right Shift is a real press.
+static int held_from_elsewhere(const SDL_Event &e, int key) {
+    return e.type == SDL_KEYDOWN && focus != FOCUS_HERE && is_modifier_key(key);
+}
+
 int input_init(KeyHandler handler) {
     k_hnd = handler;
+    focus = FOCUS_HERE;
     focus_lost = 0;
     for (int &s : keyboard_state) s = 0;
     return 1;
@@ -86,6 +108,7 @@ static int next_event(int want_releases, int *key, int *mod, int *pressed) {
             quit = 1;
             continue;
         case SDL_ACTIVEEVENT:
+            note_focus(e.active);
 #ifndef GF_HANDHELD  // the handheld's one screen never loses the focus to another program
             if ((e.active.state & SDL_APPINPUTFOCUS) && !e.active.gain) focus_lost = 1;
 #endif
@@ -93,6 +116,7 @@ static int next_event(int want_releases, int *key, int *mod, int *pressed) {
         default:
             continue;
         }
+        if (held_from_elsewhere(e, k)) continue;
         if (!down && !want_releases) continue;
         if (k_hnd && !k_hnd(k, m, down)) continue;
         *key = k;
@@ -100,6 +124,7 @@ static int next_event(int want_releases, int *key, int *mod, int *pressed) {
         *pressed = down;
         return 1;
     }
+    if (focus == FOCUS_RETURNING) focus = FOCUS_HERE;
     return 0;
 }
 

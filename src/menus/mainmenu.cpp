@@ -1,5 +1,6 @@
 // The main menu, where the program lives between games, and the intro picture.
 #include "app/app.h"
+#include "game/cpu.h"
 #include "game/game.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
@@ -7,15 +8,17 @@
 #include "menus/menus.h"
 #include "util/timer.h"
 
-static const char *const menu_lines[5] = {
-    "1P Game", "2P vs. Game", "Options", "Instructions", "Exit to system",
+static constexpr int menu_line_count = 7;
+static const char *const menu_lines[menu_line_count] = {
+    "1P Game", "2P vs. Game", "Options", "Instructions", "1P vs. CPU", "Exit to system", "Replays",
 };
+static constexpr int line_vs_cpu = 4, line_exit = 5, line_replays = 6;
 
 void menu_draw(int selection) {
     const int h = font[0].glyph_h;
-    const int y0 = scr_y_size / 2 - (5 * h) / 2;
+    const int y0 = scr_y_size / 2 - (menu_line_count * h) / 2;
     menu_background_draw();
-    for (int k = 0; k < 5; k++) menu_line_draw(y0 + k * h, k == selection, menu_lines[k]);
+    for (int k = 0; k < menu_line_count; k++) menu_line_draw(y0 + k * h, k == selection, menu_lines[k]);
     diff_indicator_draw();
     virt_cpy();
 }
@@ -27,6 +30,13 @@ static void menu_choose(MenuScreen *s) {
     case 0:
     case 1:
         players = s->selection + 1;
+        cpu_player[0] = cpu_player[1] = cpu_none;
+        game();
+        break;
+    case line_vs_cpu:  // the person is player 1, the computer player 2
+        players = 2;
+        cpu_player[0] = cpu_none;
+        cpu_player[1] = cpu_strength_get();
         game();
         break;
     case 2:
@@ -35,8 +45,11 @@ static void menu_choose(MenuScreen *s) {
     case 3:
         instructions();
         break;
-    case 4:
+    case line_exit:
         quit = 1;
+        break;
+    case line_replays:
+        replays_screen();
         break;
     }
 }
@@ -57,7 +70,7 @@ void menu(void) {
     MenuScreen s = {};
     s.draw = menu_screen_draw;
     s.key = menu_key;
-    s.lines = 5;
+    s.lines = menu_line_count;
     s.choose = menu_choose;
     s.idle = menu_idle_scores;
     s.idle_limit = 10.0f;

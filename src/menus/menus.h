@@ -23,6 +23,10 @@ void rdks_draw(int selection, int p);
 void redefinekey(int *slot);
 void rdk_draw(void);
 
+// The Replays screen behind the main menu's last line: the kept games, Return watches one.
+void replays_screen(void);
+void replays_draw(int selection);
+
 void pause_menu(void);
 void pause_menu_draw(int selection);
 

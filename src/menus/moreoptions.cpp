@@ -1,5 +1,6 @@
 // The "More Options" screen: the settings kept in the second settings file, one line each.
 #include <cstdio>
+#include "game/cpu.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keys.h"
@@ -16,6 +17,13 @@ static const char *volume_value(void) {
 static void volume_step(int dir) {
     sound_set_volume(sound_get_volume() + dir);
     prefs_set_int("sound_volume", sound_get_volume());
+}
+
+static const char *cpu_strength_value(void) { return cpu_strength_name(cpu_strength_get()); }
+
+static void cpu_strength_step(int dir) {
+    const int strength = cpu_strength_get() + dir;
+    if (strength >= cpu_strength_min && strength <= cpu_strength_max) cpu_strength_set(strength);
 }
 
 // A line is a setting that left and right step, or an action that Return starts.
@@ -37,6 +45,7 @@ static void focus_pause_step(int dir) {
 static const MoreOptionLine more_option_lines[] = {
     {"Sound:%s", volume_value, volume_step, nullptr},
     {"Pause on focus loss:%s", focus_pause_value, focus_pause_step, nullptr},
+    {"CPU strength:%s", cpu_strength_value, cpu_strength_step, nullptr},
 };
 
 static constexpr int more_option_count = sizeof more_option_lines / sizeof more_option_lines[0];

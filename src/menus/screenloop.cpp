@@ -1,5 +1,5 @@
 // The menu screen loop and the drawing that all menu screens share.
-#include <SDL.h>
+#include <algorithm>
 #include <cassert>
 #include "app/app.h"
 #include "game/game.h"
@@ -11,6 +11,10 @@
 #include "util/timer.h"
 
 int turnssincekey;
+
+// Between turns the loop sleeps this long at most before it looks at the queue again: a press
+// waits no longer than that, and an idle menu costs almost nothing.
+static constexpr long menu_poll_usec = 4000;
 
 // Up, down and Return on a screen of selectable lines; 1 when the key was taken.
 static int menu_navigate(MenuScreen *s, int key) {
@@ -39,7 +43,7 @@ void menu_screen_run(MenuScreen *s) {
         if (turns <= 1 && s->draw) s->draw(s);  // behind the clock: skip the drawing, not the logic
         if (s->animate) pieces_anim_update();
         int pressed = 0;
-        do {  // spin on the queue until the next turn, acting on every press as it comes
+        do {  // poll the queue until the next turn, acting on every press as it comes
             int chr = 0;
             const int k = s->text_entry ? key_get_press_char(&chr) : key_get_press();
             if (k) {
@@ -48,8 +52,8 @@ void menu_screen_run(MenuScreen *s) {
                 assert(s->lines <= 0 || (s->selection >= 0 && s->selection < s->lines));
             }
             turns = is_next_turn();
+            if (turns == 0 && !quit && !k) turn_sleep(std::min(usec_to_next_turn(), menu_poll_usec));
         } while (turns == 0 && !quit);
-        SDL_Delay(5);
         if (!s->text_entry) {
             if (pressed)
                 turnssincekey = 0;

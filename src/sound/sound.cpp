@@ -156,8 +156,10 @@ void my_audio_callback(void *, uint8_t *stream, int len) {
     }
 }
 
+int sound_muted;
+
 void sound_fx(int n) {
-    if (!sound_inited || n < 0 || n >= NUM_SFX || sfx[n].len == 0)
+    if (!sound_inited || sound_muted || n < 0 || n >= NUM_SFX || sfx[n].len == 0)
         return;
     SDL_LockAudio();
     for (Voice &v : voice) {

@@ -19,6 +19,7 @@ int sound_init(void);
 void sound_done(void);
 void sound_file_load(Sample *e, const char *name);
 void sound_fx(int n);
+extern int sound_muted;  // effects are not started while set (a replay watched at high speed)
 // Output volume in five steps, 0 (off) to 4 (full); values outside are brought into that range.
 constexpr int sound_volume_full = 4;
 void sound_set_volume(int volume);

@@ -1,11 +1,14 @@
 // The turn clock and the seeding of the random generator.
 #include "util/timer.h"
 #include <cstdlib>
+#include <ctime>
 
 int turn_interval_usec = 20000;
 
 static struct timeval lastturntv;
+static struct timeval lastreading;  // the time of day that is_next_turn last saw
 static TimeSource time_source;
+static Sleeper sleeper;
 
 static void time_now(struct timeval *now) {
     if (time_source)
@@ -16,19 +19,30 @@ static void time_now(struct timeval *now) {
 
 void timer_set_source(TimeSource source) { time_source = source; }
 
-void time_init(void) { time_now(&lastturntv); }
+void timer_set_sleeper(Sleeper s) { sleeper = s; }
+
+void time_init(void) {
+    time_now(&lastturntv);
+    lastreading = lastturntv;
+}
 
 void random_init(void) {
     srand(static_cast<unsigned>(lastturntv.tv_sec ^ lastturntv.tv_usec));
 }
 
-// Only the microsecond parts are compared, so any gap looks shorter than a second; the clock
-// advances one interval per positive answer, letting a late caller catch up poll by poll.
+// Only the microsecond parts are compared, so any gap looks shorter than a second.
+static long usec_since_last_turn(const struct timeval &now) {
+    long elapsed = static_cast<long>(now.tv_usec) - static_cast<long>(lastturntv.tv_usec);
+    if (elapsed < 0) elapsed += 1000000;
+    return elapsed;
+}
+
+// The clock advances one interval per positive answer, letting a late caller catch up poll by poll.
 int is_next_turn(void) {
     struct timeval now;
     time_now(&now);
-    long elapsed = static_cast<long>(now.tv_usec) - static_cast<long>(lastturntv.tv_usec);
-    if (elapsed < 0) elapsed += 1000000;
+    lastreading = now;
+    const long elapsed = usec_since_last_turn(now);
     if (elapsed < turn_interval_usec) return 0;
     lastturntv.tv_usec += turn_interval_usec;
     if (lastturntv.tv_usec > 1000000) {
@@ -36,4 +50,22 @@ int is_next_turn(void) {
         lastturntv.tv_sec += 1;
     }
     return static_cast<int>(elapsed / turn_interval_usec);
+}
+
+// Reads no clock: a fake clock in a test sees exactly the readings it saw before.
+long usec_to_next_turn(void) {
+    const long left = turn_interval_usec - usec_since_last_turn(lastreading);
+    return left > 0 ? left : 0;
+}
+
+void turn_sleep(long usec) {
+    if (usec <= 0) return;
+    if (sleeper) {
+        sleeper(usec);
+        return;
+    }
+    struct timespec ts;
+    ts.tv_sec = usec / 1000000;
+    ts.tv_nsec = (usec % 1000000) * 1000;
+    nanosleep(&ts, nullptr);
 }

@@ -8,6 +8,14 @@ void time_init(void);
 void random_init(void);
 int is_next_turn(void);
 
+// Microseconds from the clock's last reading to the next turn boundary; 0 when a turn is due.
+long usec_to_next_turn(void);
+// Sleeps for usec microseconds (nothing for 0 or less), so that a wait loop idles instead of spinning.
+void turn_sleep(long usec);
+
 // Where the clock reads the time of day; tests install their own to drive time without sleeping.
 typedef void (*TimeSource)(struct timeval *now);
 void timer_set_source(TimeSource source);  // nullptr restores gettimeofday
+// Where turn_sleep goes; tests install their own to move a fake clock instead of sleeping.
+typedef void (*Sleeper)(long usec);
+void timer_set_sleeper(Sleeper sleeper);  // nullptr restores nanosleep

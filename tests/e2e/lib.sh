@@ -6,25 +6,36 @@ GF_XVFB_PID=""
 GF_GAME_PID=""
 GF_DISPLAY=""
 GF_WINDOW=""
+GF_SDL_LIBRARY=""
 
-gf_log() { echo "e2e: $*" >&2; }
+GF_T0=$(date +%s%3N)
+# Messages carry the seconds since the test began, so that a slow machine shows in the log.
+gf_log() {
+    local ms=$(( $(date +%s%3N) - GF_T0 ))
+    printf 'e2e %d.%03d s: %s\n' $((ms / 1000)) $((ms % 1000)) "$*" >&2
+}
 gf_fail() {
     gf_log "FAIL: $*"
     gf_dump_game_output
     exit 1
 }
 
+# Ends process $1 (one this script started): politely, then for good if it has not gone in 5 s.
+gf_stop() {
+    local n=0
+    kill "$1" 2>/dev/null || return 0
+    while kill -0 "$1" 2>/dev/null && [ $n -lt 100 ]; do
+        sleep 0.05
+        n=$((n + 1))
+    done
+    kill -9 "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    return 0
+}
+
 gf_cleanup() {
-    if [ -n "$GF_GAME_PID" ] && kill -0 "$GF_GAME_PID" 2>/dev/null; then
-        kill "$GF_GAME_PID" 2>/dev/null
-        sleep 0.2
-        kill -9 "$GF_GAME_PID" 2>/dev/null
-    fi
-    if [ -n "$GF_XVFB_PID" ] && kill -0 "$GF_XVFB_PID" 2>/dev/null; then
-        kill "$GF_XVFB_PID" 2>/dev/null
-        sleep 0.2
-        kill -9 "$GF_XVFB_PID" 2>/dev/null
-    fi
+    [ -n "$GF_GAME_PID" ] && gf_stop "$GF_GAME_PID"
+    [ -n "$GF_XVFB_PID" ] && gf_stop "$GF_XVFB_PID"
     if [ -n "$GF_E2E_TMP" ] && [ -z "${GF_E2E_KEEP:-}" ]; then
         rm -rf "$GF_E2E_TMP"
     fi
@@ -54,40 +65,27 @@ gf_init() {
     mkdir -p "$GF_E2E_TMP/home" "$GF_E2E_TMP/work" "$GF_E2E_TMP/shots"
 }
 
-# Starts Xvfb on a display number of its own and waits until it answers.
+# Starts Xvfb on a display number of its own and waits until it answers. The server picks the
+# number itself (-displayfd), the first one free of sockets and lock files, and writes it once it
+# listens: no race with other tests over a number.
 gf_start_xvfb() {
-    local n tries=0 waited
-    n=$((100 + $$ % 400))
-    while [ $tries -lt 40 ]; do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            # -noreset: otherwise the server resets whenever its last client leaves (xdpyinfo below,
-            # or a game that ended), and a game started in that moment cannot open the display.
-            Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp -noreset >"$GF_E2E_TMP/xvfb.log" 2>&1 &
-            GF_XVFB_PID=$!
-            waited=0
-            while [ $waited -lt 100 ]; do
-                if ! kill -0 "$GF_XVFB_PID" 2>/dev/null; then break; fi
-                if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                    # Another test may have taken the number a moment earlier: then the server that
-                    # answered is not ours, and ours has ended on finding the display in use.
-                    sleep 0.3
-                    kill -0 "$GF_XVFB_PID" 2>/dev/null || break
-                    GF_DISPLAY=":$n"
-                    export DISPLAY="$GF_DISPLAY"
-                    gf_log "Xvfb on $GF_DISPLAY (pid $GF_XVFB_PID)"
-                    return 0
-                fi
-                sleep 0.1
-                waited=$((waited + 1))
-            done
-            kill "$GF_XVFB_PID" 2>/dev/null
-            wait "$GF_XVFB_PID" 2>/dev/null
-            GF_XVFB_PID=""
-        fi
-        n=$((n + 1))
-        tries=$((tries + 1))
+    local n="" waited=0
+    # -noreset: otherwise the server resets whenever its last client leaves (a game that ended), and
+    # a game started in that moment cannot open the display.
+    Xvfb -displayfd 3 -screen 0 "800x600x${GF_XVFB_DEPTH:-24}" -nolisten tcp -noreset 3>"$GF_E2E_TMP/display" \
+        >"$GF_E2E_TMP/xvfb.log" 2>&1 &
+    GF_XVFB_PID=$!
+    while [ -z "$n" ]; do
+        kill -0 "$GF_XVFB_PID" 2>/dev/null || gf_fail "Xvfb ended at start: $(cat "$GF_E2E_TMP/xvfb.log")"
+        [ $waited -lt $((300 * GF_WAIT_SLACK)) ] || gf_fail "Xvfb did not start within $((30 * GF_WAIT_SLACK)) s"
+        sleep 0.1
+        waited=$((waited + 1))
+        read -r n <"$GF_E2E_TMP/display" 2>/dev/null || n=""
     done
-    gf_fail "no display could be started"
+    GF_DISPLAY=":$n"
+    export DISPLAY="$GF_DISPLAY"
+    xdpyinfo >/dev/null 2>&1 || gf_fail "Xvfb on $GF_DISPLAY does not answer"
+    gf_log "Xvfb on $GF_DISPLAY (pid $GF_XVFB_PID)"
 }
 
 # Writes the run-control file (and optionally a user configuration) and starts the game with the
@@ -135,12 +133,27 @@ gf_find_window() {
         if [ -n "$GF_WINDOW" ]; then
             xdotool windowfocus --sync "$GF_WINDOW" 2>/dev/null || xdotool windowfocus "$GF_WINDOW"
             gf_log "window $GF_WINDOW"
+            gf_sdl_library
             return 0
         fi
         sleep 0.1
         waited=$((waited + 1))
     done
     gf_fail "no window named Glyph Fall"
+}
+
+# Which SDL 1.2 library the running game has loaded, from its memory map: "compat" (the SDL 1.2
+# interface over SDL2) or "classic", in GF_SDL_LIBRARY. GF_EXPECT_SDL, when set, names the one the
+# run is meant for, and any other fails the test.
+gf_sdl_library() {
+    local maps sdl12
+    maps=$(cat "/proc/$GF_GAME_PID/maps" 2>/dev/null) || gf_fail "cannot read the game's memory map"
+    sdl12=$(awk '$6 ~ /\/libSDL-1\.2\.so/ { print $6; exit }' <<<"$maps")
+    [ -n "$sdl12" ] || gf_fail "the game has no SDL 1.2 library loaded"
+    if grep -q '/libSDL2-2\.0\.so' <<<"$maps"; then GF_SDL_LIBRARY=compat; else GF_SDL_LIBRARY=classic; fi
+    gf_log "SDL library: $GF_SDL_LIBRARY ($sdl12)"
+    [ -z "${GF_EXPECT_SDL:-}" ] || [ "$GF_EXPECT_SDL" = "$GF_SDL_LIBRARY" ] ||
+        gf_fail "the game runs on the $GF_SDL_LIBRARY SDL library, not on $GF_EXPECT_SDL"
 }
 
 gf_focus() { xdotool windowfocus "$GF_WINDOW" 2>/dev/null; }
@@ -169,11 +182,9 @@ gf_shot() {
 gf_count_diff() {
     local fuzz="$1" a="$2" b="$3" crop="${4:-}" n
     if [ -n "$crop" ]; then
-        # ImageMagick's policy refuses /dev/fd, so the crops go through files.
-        convert "$a" -crop "$crop" +repage "png:$GF_E2E_TMP/crop-a.png" || return 1
-        convert "$b" -crop "$crop" +repage "png:$GF_E2E_TMP/crop-b.png" || return 1
-        a="$GF_E2E_TMP/crop-a.png"
-        b="$GF_E2E_TMP/crop-b.png"
+        # Read just the crop: one ImageMagick run, quick enough to poll a game that moves.
+        a="$a[$crop]"
+        b="$b[$crop]"
     fi
     n=$(compare -metric AE -fuzz "$fuzz%" "$a" "$b" null: 2>&1)
     echo "${n%% *}"
@@ -206,11 +217,15 @@ gf_expect_differ() {
 # Colour of one pixel as ImageMagick names it, e.g. srgb(0,0,0).
 gf_pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 
+# The waits below end a test that waits for something that never comes; a loaded machine may run the
+# game and ImageMagick several times slower than usual, so every limit is stretched by this factor.
+GF_WAIT_SLACK=${GF_WAIT_SLACK:-3}
+
 # Waits up to $1 seconds for the game to end and leaves its exit status in GF_GAME_STATUS.
 gf_wait_exit() {
-    local limit=$(( $1 * 10 )) waited=0
+    local limit=$(( $1 * 10 * GF_WAIT_SLACK )) waited=0
     while kill -0 "$GF_GAME_PID" 2>/dev/null; do
-        [ $waited -lt $limit ] || gf_fail "the game did not end within $1 s"
+        [ $waited -lt $limit ] || gf_fail "the game did not end within $(( $1 * GF_WAIT_SLACK )) s"
         sleep 0.1
         waited=$((waited + 1))
     done
@@ -230,12 +245,15 @@ GF_CFG_NAMES=(scr_x_size scr_y_size box_x_size box_y_size
 
 # A value of the data set description by its name, with the slot or index as a second argument for
 # the tables: gf_cfg box_x_size, gf_cfg board_left 2.
+GF_CFG_VALUES=()
 gf_cfg() {
     local want="$1" i
     [ $# -gt 1 ] && want="$1[$2]"
+    # Read once, in the shell itself: no process to start on a loaded machine.
+    [ ${#GF_CFG_VALUES[@]} -gt 0 ] || read -r -d '' -a GF_CFG_VALUES <"$GF_DATA_DIR/gf320/dataset.cfg"
     for i in "${!GF_CFG_NAMES[@]}"; do
         if [ "${GF_CFG_NAMES[$i]}" = "$want" ]; then
-            tr -s ' \t\n' '\n' <"$GF_DATA_DIR/gf320/dataset.cfg" | grep -v '^$' | sed -n "$((i + 1))p"
+            echo "${GF_CFG_VALUES[$i]}"
             return 0
         fi
     done
@@ -287,7 +305,7 @@ gf_not_fire() {
 # rounding) or differs from ("unlike") the picture $4, optionally within the crop $5. Waiting for the
 # picture instead of sleeping keeps the tests independent of the machine's load.
 gf_wait_shot() {
-    local name="$1" limit=$(( $2 * 10 )) how="$3" ref="$4" crop="${5:-}" start n
+    local name="$1" limit=$(( $2 * 10 * GF_WAIT_SLACK )) how="$3" ref="$4" crop="${5:-}" start n
     start=$(date +%s%N)
     while :; do
         kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended while waiting for $name"
@@ -295,15 +313,41 @@ gf_wait_shot() {
         n=$(gf_diff_near "$(gf_shotfile "$name")" "$ref" "$crop")
         if [ "$how" = like ] && [ "$n" = "0" ]; then break; fi
         if [ "$how" = unlike ] && [ "${n%.*}" -gt 0 ] 2>/dev/null; then break; fi
-        [ $(( ($(date +%s%N) - start) / 100000000 )) -lt "$limit" ] || gf_fail "$name: no picture $how $(basename "$ref") within $2 s (diff $n)"
+        [ $(( ($(date +%s%N) - start) / 100000000 )) -lt "$limit" ] || gf_fail "$name: no picture $how $(basename "$ref") within $(( $2 * GF_WAIT_SLACK )) s (diff $n)"
         sleep 0.1
     done
+}
+
+# Takes shot NAME again and again, up to $2 seconds, until the command $4... (given the shot's file as
+# its last argument) succeeds; $3 says what is awaited.
+gf_wait_for() {
+    local name="$1" limit=$(( $2 * 10 * GF_WAIT_SLACK )) what="$3" start
+    shift 3
+    start=$(date +%s%N)
+    while :; do
+        kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended while waiting for $what"
+        gf_shot "$name"
+        "$@" "$(gf_shotfile "$name")" && return 0
+        [ $(( ($(date +%s%N) - start) / 100000000 )) -lt "$limit" ] ||
+            gf_fail "$name: $what did not show within $(( limit / 10 )) s"
+        sleep 0.1
+    done
+}
+
+# Picture $1 placed with its top-left corner at ($2, $3) on a black screen of the game's size, so
+# that it compares with screenshots within the same crop; prints the new picture's path.
+gf_placed() {
+    local out
+    out="$GF_E2E_TMP/placed-$(basename "$1" .png)-$2-$3.png"
+    [ -f "$out" ] || convert -size "$(gf_cfg scr_x_size)x$(gf_cfg scr_y_size)" xc:black "$1" \
+        -geometry "+$2+$3" -composite "png:$out" || gf_fail "cannot place $1"
+    echo "$out"
 }
 
 # Takes shot NAME until the crop $3 stays unchanged over $4 seconds (an exact comparison), within $2
 # seconds in all.
 gf_wait_still() {
-    local name="$1" limit=$(( $2 * 10 )) crop="$3" gap="$4" start prev
+    local name="$1" limit=$(( $2 * 10 * GF_WAIT_SLACK )) crop="$3" gap="$4" start prev
     start=$(date +%s%N)
     prev="$GF_E2E_TMP/shots/$name-prev.png"
     gf_shot "$name"
@@ -313,19 +357,19 @@ gf_wait_still() {
         kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended while waiting for $name"
         gf_shot "$name"
         [ "$(gf_diff "$prev" "$(gf_shotfile "$name")" "$crop")" = "0" ] && break
-        [ $(( ($(date +%s%N) - start) / 100000000 )) -lt "$limit" ] || gf_fail "$name: the picture did not settle within $2 s"
+        [ $(( ($(date +%s%N) - start) / 100000000 )) -lt "$limit" ] || gf_fail "$name: the picture did not settle within $(( $2 * GF_WAIT_SLACK )) s"
     done
 }
 
 # Waits up to $2 seconds for a file to exist and stop growing.
 gf_wait_file() {
-    local f="$1" limit=$(( $2 * 10 )) waited=0 size=-1
+    local f="$1" limit=$(( $2 * 10 * GF_WAIT_SLACK )) waited=0 size=-1
     while :; do
         if [ -f "$f" ]; then
             [ "$(stat -c %s "$f")" = "$size" ] && return 0
             size=$(stat -c %s "$f")
         fi
-        [ $waited -lt $limit ] || gf_fail "no file $f within $2 s"
+        [ $waited -lt $limit ] || gf_fail "no file $f within $(( $2 * GF_WAIT_SLACK )) s"
         sleep 0.1
         waited=$((waited + 1))
     done
@@ -363,4 +407,68 @@ gf_well_layout() {
     box_y=$(gf_cfg box_y_size)
     left=$(gf_cfg board_left 2)
     top=$(gf_cfg board_top 2)
+}
+
+# The one-player game screen is up in picture $1: its picture shows left of the well's bottom rows.
+# Needs gf_well_layout.
+gf_game_screen_up() {
+    [ "$(gf_diff_near "$1" "$(gf_data_png g1p)" "$((left - 8))x$((2 * box_y))+0+$((top + 11 * box_y))")" = 0 ]
+}
+
+# In the one-player game with the background off: moves the falling piece with the keys $4...,
+# holds the drop key for $2 seconds, and waits until the piece lies in the bottom cell of column $1
+# while the next piece falls in the centre column. A piece of three equal colours bursts where it
+# lands and the score changes from the one of picture $3: then the next piece is tried, up to four
+# pieces in all. Leaves the last picture as shot "dropped". Needs gf_well_layout.
+gf_drop_into() {
+    local column="$1" hold="$2" score_before="$3" try
+    shift 3
+    local g1p bottom centre score
+    g1p=$(gf_data_png g1p)
+    bottom="${box_x}x${box_y}+$((left + column * box_x))+$((top + 12 * box_y))"
+    centre="${box_x}x$((12 * box_y))+$((left + 2 * box_x))+$top"   # all of it but the bottom cell
+    score="72x16+$(gf_cfg statx 1)+$(gf_cfg staty 1)"
+    # The cheapest test first: on a loaded machine every ImageMagick run counts.
+    _gf_settled() {
+        if [ "$(gf_diff_near "$1" "$g1p" "$bottom")" -le 50 ]; then
+            [ "$(gf_diff "$1" "$score_before" "$score")" != 0 ] || return 1
+        fi
+        [ "$(gf_diff_near "$1" "$g1p" "$centre")" -gt 50 ]
+    }
+    for try in 1 2 3 4; do
+        gf_key "$@"
+        gf_keydown Shift_R
+        sleep "$hold"
+        gf_keyup Shift_R
+        gf_wait_for dropped 15 "a piece at rest in column $column and the next one falling" _gf_settled
+        [ "$(gf_diff "$(gf_shotfile dropped)" "$score_before" "$score")" = 0 ] && return 0
+        gf_log "the piece for column $column was three of a kind and burst; the next one goes there"
+        score_before="$GF_E2E_TMP/shots/dropped-$try.png"
+        cp "$(gf_shotfile dropped)" "$score_before"
+    done
+    gf_fail "four pieces in a row burst on landing in column $column"
+}
+
+# The pause menu's panel, centred on the screen: its rim above the first line of text (inset from
+# the rounded corners) as GF_PMENU_RIM, the first line ("Back to Game") as GF_PMENU_LINE, and the
+# panel placed on a screen of its own as GF_PMENU_PNG.
+gf_pause_menu_layout() {
+    local w h x y font_h text_y
+    w=$(identify -format '%w' "$GF_DATA_DIR/gf320/pmenu.pcx")
+    h=$(identify -format '%h' "$GF_DATA_DIR/gf320/pmenu.pcx")
+    x=$(( ($(gf_cfg scr_x_size) - w) / 2 ))
+    y=$(( ($(gf_cfg scr_y_size) - h) / 2 ))
+    read -r _ font_h < <(sed -n 2p "$GF_DATA_DIR/gf320/fontn.txt")
+    text_y=$(( $(gf_cfg scr_y_size) / 2 - 2 * font_h ))
+    GF_PMENU_RIM="$((w - 32))x$((text_y - y - 2))+$((x + 16))+$((y + 1))"
+    GF_PMENU_LINE="$((w - 32))x${font_h}+$((x + 16))+$text_y"
+    GF_PMENU_PNG=$(gf_placed "$(gf_data_png pmenu)" "$x" "$y")
+    gf_log "pause menu panel at ${w}x$h+$x+$y"
+}
+
+# The pause menu is up in picture $1: its panel's rim shows, with text on its first line. Needs
+# gf_pause_menu_layout.
+gf_pause_menu_shown() {
+    [ "$(gf_diff_near "$1" "$GF_PMENU_PNG" "$GF_PMENU_RIM")" = 0 ] &&
+        [ "$(gf_diff_near "$1" "$GF_PMENU_PNG" "$GF_PMENU_LINE")" -gt 0 ]
 }

@@ -1,8 +1,9 @@
 # Explains a recording of the game's sound output as effects started at mixing-block boundaries.
 #
-# Usage: awk -v fmt=16|8 [-v block=1024] -f mixdecode.awk fx0.txt fx1.txt fx2.txt out.txt
+# Usage: awk -v fmt=16|8 [-v block=1024] [-v tol=N] -f mixdecode.awk fx0.txt fx1.txt fx2.txt out.txt
 # Each input holds one integer per line: the effects as signed 16-bit samples (the .snd files), the
-# recording as signed 16-bit samples (fmt=16) or unsigned bytes (fmt=8).
+# recording as signed 16-bit samples (fmt=16) or unsigned bytes (fmt=8). A recorded sample may lie up
+# to tol (default 0) from the mixer's: the rounding of a device that converts the sound.
 #
 # The mixer starts an effect on the first free of four voices at the start of a block and mixes the
 # voices into silence: 16-bit adds each sample halved (truncated) with 16-bit wrap-around; 8-bit takes
@@ -37,8 +38,11 @@ function mixval(j,    s, k, p, acc) {
     return acc
 }
 
-function firstbad(n,    j) {
-    for (j = 0; j < n; j++) if (mixval(j) != o[j]) return j
+function firstbad(n,    j, d) {
+    for (j = 0; j < n; j++) {
+        d = mixval(j) - o[j]
+        if (d > tol || d < -tol) return j
+    }
     return -1
 }
 
@@ -90,6 +94,7 @@ function do_block(n,    j, a, b, s, ok) {
 
 BEGIN {
     if (block == "") block = 1024
+    tol += 0
     for (s = 0; s < 4; s++) sk[s] = -1
     file = -1; base = 0; n = 0
 }

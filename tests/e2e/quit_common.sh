@@ -52,7 +52,7 @@ reach_options() { reach_menu && qc_go "options-$QC_N" Down Down Return; }
 reach_keylist() { reach_options && qc_go "keylist-$QC_N" Down Down Down Down Down Return; }
 reach_keyprompt() { reach_keylist && qc_go "keyprompt-$QC_N" Return; }
 reach_game() { reach_menu && qc_go "game-$QC_N" Return; }
-reach_pausemenu() { reach_game && sleep 0.3 && qc_go "pausemenu-$QC_N" Escape; }
+reach_pausemenu() { reach_game && qc_go "pausemenu-$QC_N" Escape; }
 reach_topten() {
     reach_menu
     gf_wait_shot "topten-$QC_N" 16 unlike "$QC_CUR" "$QC_SCREEN"   # after ten idle seconds

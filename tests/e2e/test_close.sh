@@ -22,7 +22,7 @@ reach_intro
 gf_wmclose
 gf_wait_shot menu-after-intro 6 unlike "$QC_CUR" "$QC_SCREEN"
 gf_expect_same "$(gf_shotfile menu-after-intro)" "$(gf_data_png menu)" "the intro gives way to the menu" "48x40+0+0" "$GF_NEAR"
-sleep 0.5
+sleep 0.5  # how long the menu is watched
 kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the close request on the intro ended the program"
 gf_shot menu-after-intro-later
 gf_expect_same "$(gf_shotfile menu-after-intro)" "$(gf_shotfile menu-after-intro-later)" "the menu stays" "$QC_SCREEN"

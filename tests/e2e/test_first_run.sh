@@ -46,7 +46,6 @@ cp "$(gf_shotfile game)" "$(gf_shotfile game-start)"
 gf_key Escape
 gf_wait_shot pause 5 unlike "$(gf_shotfile game-start)" "$well"
 gf_key Down Down Down Left Up Up Up Return
-sleep 0.3
 gf_wait_shot playing 5 unlike "$(gf_shotfile pause)" "80x40+120+100"
 
 # Hold the drop key: every piece falls in the centre column until the well is full.
@@ -70,7 +69,7 @@ gf_expect_same "$(gf_shotfile entry)" "$menu_png" "Escape leaves the finished ga
 gf_key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 gf_wait_shot entry-empty 5 unlike "$(gf_shotfile entry)" "$table"
 gf_key BackSpace Return
-sleep 0.6
+sleep 0.6  # how long the entry is watched for a change
 gf_shot entry-empty-return
 gf_expect_same "$(gf_shotfile entry-empty)" "$(gf_shotfile entry-empty-return)" "an empty name cannot be confirmed" "$table"
 kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended in the name entry"
@@ -82,7 +81,7 @@ gf_wait_shot topten 5 unlike "$(gf_shotfile entry-typed)" "$table"
 gf_log "ok: the table shows after the name entry"
 waited=0
 until [ "$(head -n 1 "$scores")" = "Kit Ro" ]; do
-    [ $waited -lt 50 ] || gf_fail "the high-score file does not begin with the typed name"
+    [ $waited -lt $((50 * GF_WAIT_SLACK)) ] || gf_fail "the high-score file does not begin with the typed name"
     sleep 0.1
     waited=$((waited + 1))
 done
@@ -91,7 +90,7 @@ gf_key space
 gf_wait_shot menu-again 5 like "$(gf_shotfile menu)" "$lines"
 gf_log "ok: a key goes from the table back to the menu"
 
-gf_key Down Down Down Down Return
+gf_key Down Down Down Down Down Return
 gf_expect_exit 20 0
 gf_log "ok: Exit to system ends the program with status 0"
 
@@ -110,8 +109,11 @@ expected_cfg="0 2 1
 $(cat "$cfg")"
 [ "$(wc -l <"$cfg")" = 9 ] || gf_fail "the configuration does not have nine lines"
 gf_log "ok: the nine-line configuration with the defaults and the background switched off"
-others=$(cd "$GF_E2E_TMP/home" && find . -mindepth 1 ! -path ./.glyphfall ! -path ./.glyphfall/glyphfall.cfg)
-[ -z "$others" ] || gf_fail "the home holds more than the configuration: $others"
+others=$(cd "$GF_E2E_TMP/home" && find . -mindepth 1 ! -path ./.glyphfall ! -path ./.glyphfall/glyphfall.cfg \
+    ! -path ./.glyphfall/replays ! -path './.glyphfall/replays/*.gfr')
+[ -z "$others" ] || gf_fail "the home holds more than the configuration and the replay: $others"
+recorded=$(find "$GF_E2E_TMP/home/.glyphfall/replays" -name '*.gfr' | wc -l)
+[ "$recorded" = 1 ] || gf_fail "the game played should leave one replay, not $recorded"
 
 [ "$(wc -l <"$scores")" = 10 ] || gf_fail "the high-score file has $(wc -l <"$scores") lines, not 10"
 score=$(sed -n 2p "$scores")

@@ -19,52 +19,42 @@ GF_USER_CONFIG="0 2 1
 lines="320x96+0+64"
 gf_start_game
 gf_find_window
-sleep 1
+gf_wait_shot menu 8 like "$(gf_data_png menu)" "48x40+0+0"
 
-gf_shot menu
 gf_key Down Down Down
-sleep 0.3
-gf_shot menu-instructions
+gf_wait_shot menu-instructions 5 unlike "$(gf_shotfile menu)" "$lines"
 gf_expect_differ "$(gf_shotfile menu)" "$(gf_shotfile menu-instructions)" "Down moves the highlight" "$lines"
 
 gf_key Return
-sleep 0.3
-gf_shot instructions-1
+gf_wait_shot instructions-1 5 unlike "$(gf_shotfile menu-instructions)" "$lines"
 gf_expect_differ "$(gf_shotfile menu-instructions)" "$(gf_shotfile instructions-1)" "Return on Instructions shows a page" "$lines"
 gf_key space
-sleep 0.3
-gf_shot instructions-2
+gf_wait_shot instructions-2 5 unlike "$(gf_shotfile instructions-1)" "$lines"
 gf_expect_differ "$(gf_shotfile instructions-1)" "$(gf_shotfile instructions-2)" "a key turns the page" "$lines"
 gf_key space space space space space space
-sleep 0.3
-gf_shot instructions-8
+gf_wait_shot instructions-8 5 unlike "$(gf_shotfile instructions-2)" "$lines"
 kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended in the instructions"
 gf_key space
-sleep 0.3
-gf_shot menu-back
+gf_wait_shot menu-back 5 like "$(gf_shotfile menu-instructions)" "$lines"
 gf_expect_same "$(gf_shotfile menu-instructions)" "$(gf_shotfile menu-back)" "the last page goes back to the menu, same line" "$lines"
 
 gf_key Up Return
-sleep 0.3
-gf_shot options
+gf_wait_shot options 5 unlike "$(gf_shotfile menu-back)" "$lines"
 gf_key Right
-sleep 0.3
-gf_shot options-hard
+gf_wait_shot options-hard 5 unlike "$(gf_shotfile options)" "$lines"
 gf_expect_differ "$(gf_shotfile options)" "$(gf_shotfile options-hard)" "Right on Difficulty changes it" "$lines"
-gf_key Down Down Down Down Down Down Down Return
-sleep 0.3
+# Down stops at the last line, "Return to Main Menu", however many lines the options have.
+gf_key Down Down Down Down Down Down Down Down Down Down Down Down Return
+gf_wait_shot menu-options 5 unlike "$(gf_shotfile options-hard)" "$lines"
 
 # Ten seconds without a key: the high scores; a key brings the menu back and does nothing else.
-gf_shot menu-options
-sleep 10.6
-gf_shot idle
+gf_wait_shot idle 16 unlike "$(gf_shotfile menu-options)" "$lines"
 gf_expect_differ "$(gf_shotfile menu-options)" "$(gf_shotfile idle)" "the high scores after ten idle seconds" "$lines"
 gf_key Return
-sleep 0.3
-gf_shot menu-after-idle
+gf_wait_shot menu-after-idle 5 unlike "$(gf_shotfile idle)" "$lines"
 gf_expect_same "$(gf_shotfile menu-options)" "$(gf_shotfile menu-after-idle)" "the key that ends the table is consumed" "$lines"
 
-gf_key Down Down Return
+gf_key Down Down Down Return
 gf_wait_exit 20
 [ "$GF_GAME_STATUS" = "0" ] || gf_fail "the game ended with status $GF_GAME_STATUS, not 0"
 cfg="$GF_E2E_TMP/home/.glyphfall/glyphfall.cfg"

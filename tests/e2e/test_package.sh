@@ -113,8 +113,11 @@ entry=$(grep -n -x tester "$scores" | cut -d: -f1)
 score=$(sed -n "$((entry + 1))p" "$scores")
 [ "$score" -ge 22500 ] 2>/dev/null || gf_fail "tester's score is '$score', not at least 22500"
 gf_log "ok: tester entered the high scores with $score"
-others=$(cd "$home" && find . -mindepth 1 ! -path ./.glyphfall ! -path ./.glyphfall/glyphfall.cfg ! -path ./.glyphfall/glyphfall.scores)
-[ -z "$others" ] || gf_fail "the home holds more than the configuration and the scores: $others"
+others=$(cd "$home" && find . -mindepth 1 ! -path ./.glyphfall ! -path ./.glyphfall/glyphfall.cfg \
+    ! -path ./.glyphfall/glyphfall.scores ! -path ./.glyphfall/replays ! -path './.glyphfall/replays/*')
+[ -z "$others" ] || gf_fail "the home holds more than the configuration, the scores and the replays: $others"
+replays=$(find "$home/.glyphfall/replays" -type f 2>/dev/null | wc -l)
+[ "$replays" = 1 ] || gf_fail "the game played should be recorded once under the home, found $replays replay files"
 [ -z "$(ls -A "$elsewhere")" ] || gf_fail "the game wrote into its working directory: $(ls -A "$elsewhere")"
 # The system configuration was found, so there is no "No config file found" line.
 [ ! -s "$GF_E2E_TMP/game.err" ] || gf_fail "the game complained: $(cat "$GF_E2E_TMP/game.err")"

@@ -42,12 +42,12 @@ root=$(xwininfo -root | awk '/Window id/ {print $4}')
 xdotool windowfocus --sync "$root"
 xdotool keydown Alt_L
 xdotool windowfocus --sync "$GF_WINDOW"
-sleep 0.3
+sleep 0.3  # how long the intro is watched with Alt held
 gf_shot intro-alt-held
 gf_expect_same "$(gf_shotfile intro-alt)" "$(gf_shotfile intro-alt-held)" "holding Alt does not end the intro"
 qc_go menu-after-intro x
 gf_expect_same "$(gf_shotfile menu-after-intro)" "$(gf_data_png menu)" "the intro gives way to the menu" "48x40+0+0" "$GF_NEAR"
-sleep 0.5
+sleep 0.5  # how long the menu is watched
 kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "left Alt + X on the intro ended the program"
 gf_shot menu-after-intro-later
 gf_expect_same "$(gf_shotfile menu-after-intro)" "$(gf_shotfile menu-after-intro-later)" "the menu stays" "$QC_SCREEN"

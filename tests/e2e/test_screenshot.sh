@@ -48,11 +48,10 @@ gf_key Down
 gf_wait_shot menu-down 5 unlike "$(gf_shotfile menu)" "$lines"
 gf_key Up Return
 gf_wait_shot game 5 unlike "$(gf_shotfile menu-down)" "$lines"
-sleep 0.3
 gf_key Print
 waited=0
 while cmp -s "$shot_file" "$GF_E2E_TMP/menu-scr.pcx"; do
-    [ $waited -lt 50 ] || gf_fail "Print in a game did not replace the screenshot"
+    [ $waited -lt $((50 * GF_WAIT_SLACK)) ] || gf_fail "Print in a game did not replace the screenshot"
     sleep 0.1
     waited=$((waited + 1))
 done

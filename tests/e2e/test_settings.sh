@@ -38,7 +38,7 @@ gf_key Left
 gf_wait_shot options-easy 5 like "$menu_png" "$edge_l"
 gf_expect_same "$(gf_shotfile options-easy)" "$menu_png" "Easy leaves four boxes" "$edge_r" "$GF_NEAR"
 gf_key Down Right Right Down Right Down Left Down Right Down
-sleep 0.3
+gf_wait_shot options-set 5 unlike "$(gf_shotfile options-easy)" "$lines"
 gf_key Return
 gf_wait_shot keys-p1 5 unlike "$(gf_shotfile options-easy)" "$lines"
 gf_key Return

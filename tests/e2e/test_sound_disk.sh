@@ -39,11 +39,35 @@ start_recording() {
     fi
 }
 
+# What the disk driver's file holds. Classic SDL records the game's own output, mono, 16-bit or
+# 8-bit. The SDL 1.2 interface over SDL2 converts it for a device of its own, 16-bit stereo, through
+# floating point: a 16-bit sample may move by one, and an 8-bit one comes back exactly from its
+# 16-bit form.
+sox_format() {
+    if [ "$GF_SDL_LIBRARY" = compat ]; then echo "-e signed -b 16 -c 2"
+    elif [ "$1" = 8 ]; then echo "-e unsigned -b 8 -c 1"
+    else echo "-e signed -b 16 -c 1"; fi
+}
+
+# The recording $1 as one sample per line in the game's output format $2 (16 or 8).
+recording_samples() {
+    local raw="$1" fmt="$2"
+    if [ "$GF_SDL_LIBRARY" != compat ]; then
+        if [ "$fmt" = 16 ]; then od -An -v -td2 -w2 "$raw"; else od -An -v -tu1 -w1 "$raw"; fi
+        return
+    fi
+    od -An -v -td2 -w4 "$raw" | awk -v fmt="$fmt" '
+        $1 != $2 { print "the channels differ at sample " NR - 1 >"/dev/stderr"; exit 3 }
+        fmt == 8 { x = $1 / 256; print (x < 0 ? -int(-x + 0.5) : int(x + 0.5)) + 128; next }
+        { print $1 }'
+}
+
 # Decodes a recording ($1, format $2) into $GF_E2E_TMP/events ("SAMPLE EFFECT" lines).
 decode() {
-    local raw="$1" fmt="$2" txt="$GF_E2E_TMP/rec.txt" out="$GF_E2E_TMP/decoded"
-    if [ "$fmt" = 16 ]; then od -An -v -td2 -w2 "$raw" >"$txt"; else od -An -v -tu1 -w1 "$raw" >"$txt"; fi
-    awk -v fmt="$fmt" -f "$decoder" "$GF_E2E_TMP/fx0.txt" "$GF_E2E_TMP/fx1.txt" "$GF_E2E_TMP/fx2.txt" \
+    local raw="$1" fmt="$2" txt="$GF_E2E_TMP/rec.txt" out="$GF_E2E_TMP/decoded" tol=0
+    recording_samples "$raw" "$fmt" >"$txt" || gf_fail "the $fmt-bit recording is not what the $GF_SDL_LIBRARY library writes"
+    [ "$GF_SDL_LIBRARY" = compat ] && [ "$fmt" = 16 ] && tol=1
+    awk -v fmt="$fmt" -v tol="$tol" -f "$decoder" "$GF_E2E_TMP/fx0.txt" "$GF_E2E_TMP/fx1.txt" "$GF_E2E_TMP/fx2.txt" \
         "$txt" >"$out"
     local status=$?
     sed 's/^/  decoded: /' "$out" >&2
@@ -51,16 +75,17 @@ decode() {
     awk '$1 == "event" { print $2, $3 }' "$out" >"$GF_E2E_TMP/events"
 }
 
-# sox's "Maximum amplitude" of $3 samples from sample $2 of a recording ($1) in format $4 (16 or 8).
+# sox's "Maximum amplitude" of $3 samples from sample $2 of a recording ($1) of output format $4
+# (16 or 8).
 sox_max() {
-    local enc=(-e signed -b 16)
-    [ "$4" = 8 ] && enc=(-e unsigned -b 8)
-    sox -t raw -r $rate "${enc[@]}" -c 1 "$1" -n trim "$2s" "$3s" stat 2>&1 | awk '/^Maximum amplitude/ { print $3 }'
+    local enc
+    read -r -a enc <<<"$(sox_format "$4")"
+    sox -t raw -r $rate "${enc[@]}" "$1" -n trim "$2s" "$3s" stat 2>&1 | awk '/^Maximum amplitude/ { print $3 }'
 }
 sox_rms() {
-    local enc=(-e signed -b 16)
-    [ "$4" = 8 ] && enc=(-e unsigned -b 8)
-    sox -t raw -r $rate "${enc[@]}" -c 1 "$1" -n trim "$2s" "$3s" stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'
+    local enc
+    read -r -a enc <<<"$(sox_format "$4")"
+    sox -t raw -r $rate "${enc[@]}" "$1" -n trim "$2s" "$3s" stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'
 }
 is_zero() { awk -v v="$1" 'BEGIN { exit !(v != "" && v + 0 == 0) }'; }
 above() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v != "" && v + 0 > t) }'; }
@@ -147,7 +172,7 @@ grep -q "Trying 8-bit audio format" "$GF_E2E_TMP/game.err" && gf_fail "+a8 still
 decode "$raw8" 8
 got=$(awk '{ printf "%s ", $2 }' "$GF_E2E_TMP/events")
 [ "$got" = "1 0 " ] || gf_fail "in 8-bit output the keys 2, 1 should give effects 1 0, the recording holds $got"
-gf_log "ok: the 8-bit recording, one unsigned byte per sample, explains as effects $got"
+gf_log "ok: the 8-bit output, recorded by the $GF_SDL_LIBRARY library, explains as effects $got"
 ! grep -q '^initblock' "$GF_E2E_TMP/decoded" ||
     gf_fail "the 8-bit output starts with a block of zero bytes (a click), not silence (128)"
 s8=$(awk 'NR == 1 { print $1 }' "$GF_E2E_TMP/events")

@@ -34,64 +34,70 @@ wells_diff() {
     echo "${n%% *}"
 }
 
+g2p=$(gf_data_png g2p)
+# The two-player game screen is up in picture $1: its picture shows left of the first well.
+screen_up() { [ "$(gf_diff_near "$1" "$g2p" "$((left0 - 8))x$((2 * box_y))+0+$((top0 + 11 * box_y))")" = 0 ]; }
+# Both wells show the same red flames in picture $1. A screenshot can fall between the two wells'
+# updates of one turn: then the next one will do.
+same_red_flames() {
+    local r g b
+    [ "$(wells_diff "$1" "$(lower 0 0 4)" "$(lower 1 0 4)")" = 0 ] || return 1
+    read -r r g b <<<"$(gf_mean "$1" "$(lower 0 0 4)")"
+    [ "$r" -ge 40 ] && [ $((3 * g)) -le "$r" ]
+}
+
 GF_USER_CONFIG=$(gf_config 1 0)
+# The wells stay black for two seconds from the game's start, which comes after the program was
+# started: every picture of the game screen taken in full before 1.9 s from then shows them black.
+launch=$(gf_now_ms)
 gf_start_game +p 2 +l 1
 gf_find_window
-start=$(gf_now_ms)
-sleep 0.5
-gf_shot start
-for p in 0 1; do
-    m=$(gf_max "$(gf_shotfile start)" "$(lower $p 0 4)")
-    [ "$m" = 0 ] || gf_fail "well $p is not black at the start (max $m)"
+n=0 black=0
+while :; do
+    n=$((n + 1))
+    gf_shot "start-$n"
+    took=$(( $(gf_now_ms) - launch ))
+    [ $took -lt 1900 ] || break
+    screen_up "$(gf_shotfile "start-$n")" || continue
+    for p in 0 1; do
+        m=$(gf_max "$(gf_shotfile "start-$n")" "$(lower $p 0 4)")
+        [ "$m" = 0 ] || gf_fail "well $p is not black $took ms after the start (max $m)"
+    done
+    black=$((black + 1))
 done
-gf_log "ok: both wells black $(( $(gf_now_ms) - start )) ms into the game"
+gf_log "ok: both wells black in $black pictures within 1.9 s of the start"
 
-sleep $(awk -v t=$(( $(gf_now_ms) - start )) 'BEGIN { printf "%.2f", (3300 - t) / 1000 }')
-# A screenshot can fall between the two wells' updates of one turn: expect one of a few to agree.
-for try in $(seq 1 10); do
-    gf_shot flames
-    n=$(wells_diff "$(gf_shotfile flames)" "$(lower 0 0 4)" "$(lower 1 0 4)")
-    [ "$n" = 0 ] && break
-    sleep 0.05
-done
-[ "$n" = 0 ] || gf_fail "the two wells show different backgrounds ($n pixels differ) in 10 shots"
+gf_wait_for flames 10 "the same red flames in both wells" same_red_flames
 read -r r g b <<<"$(gf_mean "$(gf_shotfile flames)" "$(lower 0 0 4)")"
-[ "$r" -ge 40 ] && [ $((3 * g)) -le "$r" ] || gf_fail "the wells should show red flames, mean rgb($r,$g,$b)"
 gf_log "ok: both wells show the same red flames, pixel for pixel (mean rgb($r,$g,$b))"
 
 # Player 0 drops in column 2 (right Shift); player 1 moves right twice (D) and drops (Q). The keys
-# are let go as soon as both pieces lie at the bottom, before the next pieces get far. The wells
-# share their background, so a cell that differs between them holds a block in one of them.
+# are let go before the pieces reach the bottom, so that the next pieces fall at the normal speed.
+# The wells share their background, so a cell that differs between them holds a block in one of them.
 landed() {
     local a b
-    a=$(wells_diff "$(gf_shotfile dropped)" "$(bottom_cell 0 2)" "$(bottom_cell 1 2)")
-    b=$(wells_diff "$(gf_shotfile dropped)" "$(bottom_cell 0 4)" "$(bottom_cell 1 4)")
+    a=$(wells_diff "$1" "$(bottom_cell 0 2)" "$(bottom_cell 1 2)")
+    b=$(wells_diff "$1" "$(bottom_cell 0 4)" "$(bottom_cell 1 4)")
     [ "$a" -gt 100 ] && [ "$b" -gt 100 ]
 }
 gf_key d d
-gf_keydown Shift_R q
-ok=""
-for try in $(seq 1 40); do
-    gf_shot dropped
-    landed && ok=yes && break
-    sleep 0.05
-done
-gf_keyup Shift_R q
-[ -n "$ok" ] || gf_fail "the pieces did not land at the bottom of column 2 (player 0) and column 4 (player 1) alone"
+# Q goes down before right Shift and up after it: xdotool types a letter while Shift is held by
+# letting Shift go and pressing it again, which would leave player 0's drop key down.
+gf_keydown q
+gf_keydown Shift_R
+sleep 0.5                   # most of the well at the drop speed; the pieces settle at the normal one
+gf_keyup Shift_R
+gf_keyup q
+gf_wait_for dropped 10 "the pieces at the bottom of column 2 (player 0) and column 4 (player 1) alone" landed
 # A screenshot can fall between the two wells' updates of one turn, and a piece of three equal
 # colours bursts into particles: take a few shots and expect one where the wells agree.
-for try in $(seq 1 20); do
-    gf_shot alike
-    n=$(wells_diff "$(gf_shotfile alike)" "$(lower 0 0 1)" "$(lower 1 0 1)")
-    [ "$n" = 0 ] && break
-    sleep 0.1
-done
-[ "$n" = 0 ] || gf_fail "after the drops, columns 0-1 of the two wells differ ($n pixels) in 20 shots"
+left_columns_alike() { [ "$(wells_diff "$1" "$(lower 0 0 1)" "$(lower 1 0 1)")" = 0 ]; }
+gf_wait_for alike 10 "columns 0-1 of the two wells alike after the drops" left_columns_alike
 gf_log "ok: each player's piece landed in its own well; the shared background still matches"
 
 gf_key Escape               # the pause menu hides the blocks: the wells below its panel are alike again
-sleep 0.5
-gf_shot menu
+gf_pause_menu_layout
+gf_wait_for menu 10 "the pause menu" gf_pause_menu_shown
 panel_h=$(identify -format '%h' "$GF_DATA_DIR/gf320/pmenu.pcx")
 scr_h=$(gf_cfg scr_y_size)
 y=$(( (scr_h + panel_h) / 2 + 1 ))
@@ -101,6 +107,5 @@ read -r r g b <<<"$(gf_mean "$(gf_shotfile menu)" "${w}x$((top0 + h - y))+$left0
 [ "$r" -ge 80 ] || gf_fail "under the pause menu the wells should still show the flames, mean rgb($r,$g,$b)"
 gf_log "ok: under the pause menu both wells show the same flames and no blocks"
 gf_key Return
-sleep 0.3
 gf_quit_game
 echo "PASS"

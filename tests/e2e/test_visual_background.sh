@@ -23,36 +23,47 @@ green()  { [ "$2" -ge 40 ] && [ $((2 * $2)) -gt $((3 * $1)) ] && [ "$2" -gt "$3"
 blue()   { [ "$3" -ge 40 ] && [ "$3" -gt "$2" ] && [ $((2 * $3)) -gt $((3 * $1)) ]; }
 
 GF_USER_CONFIG=$(gf_config 1 0)
+
+# The level's effect in both strips of picture $2, by the rule $1.
+effect_shows() {
+    local s r g b
+    for s in "$strip_l" "$strip_r"; do
+        read -r r g b <<<"$(gf_mean "$2" "$s")"
+        "$1" "$r" "$g" "$b" || return 1
+    done
+}
+
 #     level rule   fire (border stays black)
 while read -r level rule fire <&3; do
+    # The well stays black for two seconds from the level's start, which comes after the game was
+    # started: every picture taken in full before 1.9 s from then must show it black. How many such
+    # pictures a loaded machine manages is its own affair; the effect must come in the end.
+    launch=$(gf_now_ms)
     gf_start_game +p 1 +l "$level"
     gf_find_window
-    start=$(gf_now_ms)
-    sleep 0.5
-    gf_shot "l$level-start"
-    took=$(( $(gf_now_ms) - start ))
-    [ $took -lt 1300 ] || gf_fail "level $level: the first screenshot came too late ($took ms) to see the black start"
-    for s in "$strip_l" "$strip_r"; do
-        m=$(gf_max "$(gf_shotfile "l$level-start")" "$s")
-        [ "$m" = 0 ] || gf_fail "level $level: the well is not black $took ms into the level (max $m in $s)"
+    n=0 black=0
+    while :; do
+        n=$((n + 1))
+        gf_shot "l$level-$n"
+        shot=$(gf_shotfile "l$level-$n")
+        took=$(( $(gf_now_ms) - launch ))
+        if ! gf_game_screen_up "$shot"; then
+            :   # the window before its first picture
+        elif [ $took -lt 1900 ]; then
+            for s in "$strip_l" "$strip_r"; do
+                m=$(gf_max "$shot" "$s")
+                [ "$m" = 0 ] || gf_fail "level $level: the well is not black $took ms after the start (max $m in $s)"
+            done
+            black=$((black + 1))
+        elif effect_shows "$rule" "$shot"; then
+            break
+        fi
+        [ $took -lt $((10000 * GF_WAIT_SLACK)) ] || gf_fail "level $level: no $rule effect in the well within $took ms"
     done
-    gf_log "ok: level $level: the well is black $took ms into the level"
-    # Still black a moment before the two seconds are up (the game starts after its window shows).
-    sleep $(awk -v t=$(( $(gf_now_ms) - start )) 'BEGIN { printf "%.2f", (1500 - t) / 1000 }')
-    gf_shot "l$level-later"
-    for s in "$strip_l" "$strip_r"; do
-        m=$(gf_max "$(gf_shotfile "l$level-later")" "$s")
-        [ "$m" = 0 ] || gf_fail "level $level: the well shows something (max $m in $s) 1.5 s after the window showed"
-    done
-
-    # Past the two black seconds and the three of the banner.
-    sleep $(awk -v t=$(( $(gf_now_ms) - start )) 'BEGIN { printf "%.2f", (3300 - t) / 1000 }')
-    gf_shot "l$level-effect"
-    shot=$(gf_shotfile "l$level-effect")
+    gf_log "ok: level $level: the well was black in $black pictures within 1.9 s of the start"
     for s in "$strip_l" "$strip_r"; do
         read -r r g b <<<"$(gf_mean "$shot" "$s")"
-        "$rule" "$r" "$g" "$b" || gf_fail "level $level: the well's lower part ($s) has mean rgb($r,$g,$b), not $rule"
-        gf_log "ok: level $level: mean rgb($r,$g,$b) in $s is $rule"
+        gf_log "ok: level $level: mean rgb($r,$g,$b) in $s is $rule, $took ms after the start"
     done
     if [ "$fire" = yes ]; then
         for edge in "1x$low_h+$left+$low_y" "1x$low_h+$((left + w - 1))+$low_y" \

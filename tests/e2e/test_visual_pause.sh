@@ -20,22 +20,42 @@ band="${w}x$((band_y1 - band_y0))+$left+$band_y0"
 cell() { echo "${box_x}x${box_y}+$((left + $1 * box_x))+$((top + (12 - $2) * box_y))"; }
 g1p=$(gf_data_png g1p.pcx)
 
-# Drops the falling piece after moving it with the given keys; it lands in well under a second.
+# Pixels of picture $2 that differ from the well's picture in cell $1 (column, row from the bottom).
+off_picture() { gf_diff_near "$2" "$g1p" "$(cell $1 0)"; }
+# A block lies in the bottom cell of column $1 of picture $2.
+block_at() { [ "$(off_picture "$1" "$2")" -gt 50 ]; }
+# Blocks in both bottom cells that the pieces were dropped into.
+blocks_back() { block_at 0 "$1" && block_at 4 "$1"; }
+# Over the flames the pieces' colours do not matter: they are moved and dropped, and the drop key
+# is held a little longer than a piece takes to cross the whole well (0.8 s) so that each one lands
+# before the next keys move the next piece.
 drop_piece() {
     [ $# -gt 0 ] && gf_key "$@"
     gf_keydown Shift_R
     sleep 1.1
     gf_keyup Shift_R
-    sleep 0.1
+}
+# Paused over the static picture: the well outside the message band is the picture itself.
+still_well_hidden() {
+    [ "$(gf_diff_near "$1" "$g1p" "$above")" = 0 ] && [ "$(gf_diff_near "$1" "$g1p" "$below")" = 0 ]
+}
+# Over the flames: more than $1 pixels of block colours in the area $2 of picture $3, or none
+# outside the band.
+blocks_over_fire() { [ "$(gf_not_fire "$3" "$2")" -gt "$1" ]; }
+fire_well_hidden() {
+    local r g b
+    [ "$(gf_not_fire "$1" "$above")" = 0 ] && [ "$(gf_not_fire "$1" "$below")" = 0 ] || return 1
+    read -r r g b <<<"$(gf_mean "$1" "$below")"
+    [ "$r" -ge 40 ]
 }
 
 # ---- the static picture of the well (background off) ----
 GF_USER_CONFIG=$(gf_config 0 0)
 gf_start_game +p 1 +l 1
 gf_find_window
-sleep 1.0
-drop_piece Left Left
-drop_piece Right Right
+gf_wait_for start 10 "the game screen" gf_game_screen_up
+gf_drop_into 0 0.6 "$(gf_shotfile start)" Left Left
+gf_drop_into 4 0.6 "$(gf_shotfile dropped)" Right Right
 gf_shot playing
 for c in 0 4; do
     n=$(gf_diff_near "$(gf_shotfile playing)" "$g1p" "$(cell $c 0)")
@@ -44,8 +64,7 @@ done
 gf_log "ok: pieces lie in columns 0 and 4"
 
 gf_key p
-sleep 0.4
-gf_shot paused
+gf_wait_for paused 10 "the well's picture in place of the blocks" still_well_hidden
 for part in "$above" "$below"; do
     n=$(gf_diff_near "$(gf_shotfile paused)" "$g1p" "$part")
     [ "$n" = 0 ] || gf_fail "paused, the well ($part) is not the static picture: $n pixels differ from g1p.pcx"
@@ -61,14 +80,13 @@ n=$(gf_diff_near "$(gf_shotfile playing)" "$g1p" "$nx")
 [ "$n" -gt 50 ] || gf_fail "playing, the next-piece preview ($nx) shows no piece"
 gf_log "ok: the next piece is hidden while paused"
 gf_keydown Shift_R          # ignored while paused
-sleep 0.6
+sleep 0.6                   # how long the key is held and the well watched for a change
 gf_keyup Shift_R
 gf_shot paused-later
 gf_expect_same "$(gf_shotfile paused)" "$(gf_shotfile paused-later)" "nothing moves in a paused well without a background" "$well"
 
 gf_key p
-sleep 1.0
-gf_shot resumed
+gf_wait_for resumed 10 "the blocks again" blocks_back
 for c in 0 4; do
     # A block is back at the bottom of the column (its glint may be in another frame by now).
     n=$(gf_diff_near "$(gf_shotfile resumed)" "$g1p" "$(cell $c 0)")
@@ -81,20 +99,19 @@ gf_quit_game
 GF_USER_CONFIG=$(gf_config 1 0)
 gf_start_game +p 1 +l 1
 gf_find_window
-sleep 1.0
+gf_wait_for start-flames 10 "the game screen" gf_game_screen_up
 drop_piece Left Left
 drop_piece Right Right
 drop_piece Left
-sleep 2.2                   # the flames show after two seconds, the banner goes after three
-gf_shot flames
+gf_wait_for flames 10 "blocks in colours that no flame can show" blocks_over_fire 100 "$well"
 n=$(gf_not_fire "$(gf_shotfile flames)" "$well")
 [ "$n" -gt 100 ] || gf_fail "the blocks should show colours the flames cannot ($n such pixels)"
 gf_log "ok: playing, $n pixels of the well are block colours that the flames cannot show"
 
 gf_key p
-sleep 1.0
-gf_shot flames-paused
-sleep 0.4
+# The flames show two seconds into the level, also while the game is paused.
+gf_wait_for flames-paused 10 "the flames alone in the well" fire_well_hidden
+sleep 0.4                   # how long the flames are watched for a change
 gf_shot flames-paused-later
 for shot in flames-paused flames-paused-later; do
     for part in "$above" "$below"; do
@@ -109,8 +126,7 @@ gf_expect_differ "$(gf_shotfile flames-paused)" "$(gf_shotfile flames-paused-lat
 gf_log "ok: paused, only flame colours outside the message band"
 
 gf_key p
-sleep 1.0
-gf_shot flames-resumed
+gf_wait_for flames-resumed 10 "the blocks over the flames" blocks_over_fire 100 "$well"
 n=$(gf_not_fire "$(gf_shotfile flames-resumed)" "$well")
 [ "$n" -gt 100 ] || gf_fail "P again should bring the blocks back ($n pixels of block colours)"
 gf_log "ok: P again shows the blocks ($n pixels of block colours)"

@@ -8,11 +8,14 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "support/target_command.h"
 
 namespace dscheck {
 
 inline const std::string set_dir = std::string(GF_DATA_DIR) + "/gf320";
 inline const std::string generator = std::string(GF_DATA_DIR) + "/../tools/gf_gen_dataset";
+// The generator as the start of a shell command line.
+inline const std::string generator_cmd = target_command::shell_for(generator);
 
 // Every picture of the data set with the size it must have (0 = checked elsewhere).
 struct PictureSpec {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
+#include "game/cpu.h"
 #include "game/game.h"
 #include <SDL.h>
 #include "sound/sound.h"
@@ -171,6 +172,58 @@ TEST_F(ArgsTest, EightBitAudioTakesNoValue) {
     SoundTestView after;
     sound_test_view(&after);
     EXPECT_EQ(after.mixfmt, AUDIO_U8);
+}
+
+}  // namespace
+
+namespace {
+
+// "+cpu N" starts a game against the computer at once, the computer as player 2 at strength N;
+// "+cpu N M" puts the computer at strength M on player 1 as well.
+TEST_F(ArgsTest, CpuStartsAGameAgainstTheComputer) {
+    struct Case {
+        std::vector<std::string> args;
+        int players, cpu0, cpu1;
+    } cases[] = {
+        {{"+cpu", "1"}, 2, cpu_none, cpu_easy},
+        {{"+cpu", "3"}, 2, cpu_none, cpu_hard},
+        {{"+cpu", "2", "3"}, 2, cpu_hard, cpu_normal},
+        {{"+cpu", "1", "+l", "4"}, 2, cpu_none, cpu_easy},  // the next option is not a second strength
+        {{"+cpu", "2", "+p", "1"}, 1, cpu_none, cpu_normal},  // a later "+p 1" leaves one person alone
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        cpu_player[0] = cpu_player[1] = cpu_none;
+        std::string err;
+        EXPECT_EQ(run(c.args, &err), 1) << c.args.size();
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(immedstart, 1);
+        EXPECT_EQ(players, c.players);
+        EXPECT_EQ(cpu_player[0], c.cpu0);
+        EXPECT_EQ(cpu_player[1], c.cpu1);
+        EXPECT_EQ(cpu_controls(1), c.players == 2);
+    }
+    cpu_player[0] = cpu_player[1] = cpu_none;
+}
+
+TEST_F(ArgsTest, CpuStrengthOutsideOneToThreeIsRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"+cpu", "0"}, "Wrong CPU strength #(must be 1-3) param 2 '0'\n"},
+        {{"+cpu", "4"}, "Wrong CPU strength #(must be 1-3) param 2 '4'\n"},
+        {{"+cpu", "hard"}, "Wrong CPU strength #(must be 1-3) param 2 'hard'\n"},
+        {{"+cpu", "2", "9"}, "Wrong CPU strength #(must be 1-3) param 3 '9'\n"},
+        {{"+cpu"}, "missing value\n"},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        std::string err;
+        EXPECT_EQ(run(c.args, &err), 0) << c.args.back();
+        EXPECT_EQ(err, c.err);
+    }
+    cpu_player[0] = cpu_player[1] = cpu_none;
 }
 
 }  // namespace

@@ -475,6 +475,32 @@ TEST_F(Bg, WaveFollowsItsModelAcrossLevels) {
     bg_done();
 }
 
+// The ribbon's centre from tables and fixed point must be the column the double sine gives, row by
+// row, at every phase the game reaches: from the start over many periods of the shape (one period
+// is 10 / 0.06, about 167 steps), far into a long session where the float phase is coarse, and for
+// the well sizes of other block sizes.
+TEST(WaveCentre, FastFormIsTheExactColumnOverManyPhasesAndWellSizes) {
+    const struct {
+        int w, h;
+        float start;
+        int steps;
+    } cases[] = {
+        {80, 208, 0.0f, 20000}, {80, 208, 1.0e4f, 3000}, {80, 208, 2.5e5f, 3000},
+        {50, 130, 0.0f, 3000},  {60, 156, 0.0f, 3000},   {120, 312, 0.0f, 3000}, {100, 260, 777.7f, 3000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " from " << c.start);
+        wnxs = c.w;
+        wnys = c.h;
+        float phase = c.start;
+        for (int step = 0; step < c.steps; step++) {
+            for (int y = 0; y < c.h; y++)
+                ASSERT_EQ(wave_centre(y, phase), wave_centre_exact(y, phase)) << "step " << step << " row " << y;
+            phase = (float)((double)phase + 0.06);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- spark fire
 
 TEST_F(Bg, FirstSparkStepHeatsOnlyTheTwoRowsAboveTheBottom) {

@@ -16,9 +16,11 @@ protected:
     Particle parts[4] = {};
     void SetUp() override {
         s.build();
+        gfx_force_depth(16);  // the display is read back as 16-bit pixels
         ASSERT_EQ(gfx_init(), 1);  // previews and presented wells go to the (dummy) display
     }
     void TearDown() override {
+        gfx_force_depth(0);
         EXPECT_TRUE(s.guards_intact()) << "a drawing wrote outside the virtual screen";
         s.release();
     }

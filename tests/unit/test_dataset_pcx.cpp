@@ -24,7 +24,7 @@ struct Rerun {
         std::string base = mkdtemp(tmpl);
         dir = base + "/gf320";
         dump = base + "/dump";
-        run("'" + generator + "' '" + dir + "' --dump '" + dump + "'", &status);
+        run(generator_cmd + " '" + dir + "' --dump '" + dump + "'", &status);
     }
 };
 
@@ -69,9 +69,9 @@ TEST(DatasetGenerator, RerunGivesIdenticalBytesAndStaysSmall) {
 
 TEST(DatasetGenerator, RejectsBadArguments) {
     int status = 0;
-    run("'" + generator + "' 2>/dev/null", &status);
+    run(generator_cmd + " 2>/dev/null", &status);
     EXPECT_NE(status, 0);
-    run("'" + generator + "' /nonexistent-dir/x/y 2>/dev/null", &status);
+    run(generator_cmd + " /nonexistent-dir/x/y 2>/dev/null", &status);
     EXPECT_NE(status, 0);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 #include "app/app.h"
 #include "app/rcinstalled.h"
+#include "support/target_command.h"
 #include "support/test_home.h"
 #include "support/tiny_dataset.h"
 
@@ -106,10 +107,12 @@ protected:
     // The game binary itself.
     Outcome run_binary(const std::vector<std::string> &args) {
         return run([&] {
-            std::vector<char *> argv = {const_cast<char *>(GF_GAME_BINARY)};
-            for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+            std::vector<std::string> words = target_command::argv_for(GF_GAME_BINARY);
+            words.insert(words.end(), args.begin(), args.end());
+            std::vector<char *> argv;
+            for (auto &w : words) argv.push_back(w.data());
             argv.push_back(nullptr);
-            execv(GF_GAME_BINARY, argv.data());
+            execvp(argv[0], argv.data());
             return 121;
         });
     }

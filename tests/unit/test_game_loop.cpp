@@ -1,5 +1,6 @@
 // The game's key handling, the global keys and the paced game loop, on a tiny in-memory screen.
 #include <gtest/gtest.h>
+#include <vector>
 #include <SDL.h>
 #include <sys/time.h>
 #include <string>
@@ -275,6 +276,12 @@ TEST_F(GameKeys, PrintTakesAScreenshotAndPassesItsRelease) {
 // The loop: a test clock drives the turns; the game ends through the quit request.
 long long fake_us;
 long long jump_at_us, jump_by_us, quit_at_us;
+long long look_us;
+std::vector<long> slept;  // what the game's wait asked to sleep; sleeping moves the fake clock
+void sleep_on_fake_clock(long usec) {
+    slept.push_back(usec);
+    fake_us += usec;
+}
 void fake_clock(struct timeval *tv) {
     if (jump_at_us >= 0 && fake_us >= jump_at_us) {
         fake_us += jump_by_us;
@@ -283,7 +290,7 @@ void fake_clock(struct timeval *tv) {
     if (quit_at_us >= 0 && fake_us >= quit_at_us) quit = 1;
     tv->tv_sec = fake_us / 1000000;
     tv->tv_usec = fake_us % 1000000;
-    fake_us += 5000;  // every look at the clock takes a little while
+    fake_us += look_us;  // every look at the clock takes a little while
 }
 
 void push_key(int sym, int down, int mods = 0) {
@@ -302,6 +309,8 @@ protected:
         ASSERT_EQ(input_init(global_key_hnd), 1);
         fake_us = 3 * 1000000LL;
         jump_at_us = quit_at_us = -1;
+        look_us = 5000;
+        slept.clear();
         quit = 0;
         framerate = 50.0f;
         turn_interval_usec = 20000;
@@ -312,6 +321,7 @@ protected:
     }
     void TearDown() override {
         timer_set_source(nullptr);
+        timer_set_sleeper(nullptr);
         GameKeys::TearDown();
     }
     // Turns whose logic ran: the level banner counts down once per turn from its 150.
@@ -343,6 +353,19 @@ TEST_F(GameLoop, TurnsRunOnTheClockAndDrawEveryTurn) {
     game();
     EXPECT_EQ(logic_turns(), 30);
     EXPECT_EQ(dispframenum, 30);
+}
+
+// The wait between turns sleeps once, to the boundary: with a clock that moves only while the game
+// sleeps, every turn comes exactly on time and is drawn.
+TEST_F(GameLoop, TheWaitSleepsToTheNextTurn) {
+    timer_set_source(fake_clock);
+    timer_set_sleeper(sleep_on_fake_clock);
+    look_us = 0;
+    quit_at_us = fake_us + 30 * 20000;
+    game();
+    EXPECT_EQ(logic_turns(), 30);
+    EXPECT_EQ(dispframenum, 30);
+    EXPECT_EQ(slept, std::vector<long>(30, 20000));
 }
 
 // A turn that overruns by three intervals skips the drawing of the turns that catch up, never their logic.

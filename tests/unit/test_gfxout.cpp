@@ -47,12 +47,16 @@ class Display : public testing::Test {
         scr_y_size = H;
         ASSERT_EQ(gfx_set_fullscreen(0), 1);
         ASSERT_EQ(gfx_set_doublesize(0), 1);
+        // These tests read the display as 16-bit pixels; SDL's dummy driver offers 16 bits on classic
+        // SDL and 32 on the SDL2-based one, where the game would choose 32.
+        gfx_force_depth(16);
     }
     void TearDown() override {
         gfx_deinit();
         SDL_Quit();
         gfx_set_fullscreen(0);
         gfx_set_doublesize(0);
+        gfx_force_depth(0);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
 };
@@ -209,6 +213,77 @@ TEST_F(Display, VirtCpyShowsTheVirtualScreen) {
     EXPECT_EQ(display_at(W - 1, H - 1), 0x0F0F);
 }
 
+// What SDL itself makes of every RGB565 colour on a display of the given 32-bit layout: the picture
+// the game showed when SDL converted its 16-bit display.
+std::vector<uint32_t> sdl_converted(const std::vector<uint16_t> &v, const SDL_PixelFormat *f) {
+    const int rows = (int)v.size() / 256;  // SDL's rectangles are at most 65 535 wide
+    SDL_Surface *from = SDL_CreateRGBSurfaceFrom((void *)v.data(), 256, rows, 16, 512, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface *to = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, rows, 32, f->Rmask, f->Gmask, f->Bmask, 0);
+    std::vector<uint32_t> out;
+    EXPECT_TRUE(from && to);
+    if (from && to && SDL_BlitSurface(from, nullptr, to, nullptr) == 0)
+        for (int y = 0; y < rows; y++) {
+            const uint32_t *p = (const uint32_t *)((const char *)to->pixels + (size_t)y * to->pitch);
+            out.insert(out.end(), p, p + 256);
+        }
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    return out;
+}
+
+// On a 32-bit display the game converts by itself: every one of the 65 536 colours comes out as SDL
+// made it, at single and double size, for whole copies and rectangles, and the toggles keep the depth.
+TEST_F(Display, ThirtyTwoBitDisplayShowsEveryColourAsSdlWould) {
+    scr_x_size = scr_y_size = 256;
+    std::vector<uint16_t> v(65536);
+    for (size_t i = 0; i < v.size(); i++) v[i] = (uint16_t)(i * 40503u);  // every value once, mixed
+    gfx_force_depth(32);
+    ASSERT_EQ(gfx_init(), 1);
+    EXPECT_EQ(scr_bytes_pp, 4);
+    const std::vector<uint32_t> want = sdl_converted(v, SDL_GetVideoSurface()->format);
+    ASSERT_EQ(want.size(), v.size());
+    for (int doubled : {0, 1, 0}) {
+        SCOPED_TRACE(doubled);
+        ASSERT_EQ(gfx_set_doublesize(doubled), 1);
+        ASSERT_EQ(gfx_toggle_fullscreen(), 1);
+        const DisplayInfo d = display();
+        ASSERT_EQ(d.bits_per_pixel, 32);
+        const int k = doubled ? 2 : 1;
+        ASSERT_EQ(d.w, 256 * k);
+        const uint32_t *px = (const uint32_t *)d.pixels;
+        gfx_virt_cpy(v.data());
+        for (int y = 0; y < 256 * k; y++)
+            for (int x = 0; x < 256 * k; x++)
+                ASSERT_EQ(px[(size_t)y * d.pitch_px + x], want[(size_t)(y / k) * 256 + x / k]) << x << "," << y;
+        for (int y = 0; y < d.h; y++)
+            for (int x = 0; x < d.w; x++) ((uint32_t *)d.pixels)[(size_t)y * d.pitch_px + x] = 0x5A5A5A5A;
+        gfx_virt_cpyarea(v.data(), 250, 3, 10, 2);  // cut at the right edge
+        for (int y = 0; y < 256 * k; y++)
+            for (int x = 0; x < 256 * k; x++) {
+                const int vx = x / k, vy = y / k;
+                const bool in = vx >= 250 && vy >= 3 && vy < 5;
+                ASSERT_EQ(px[(size_t)y * d.pitch_px + x], in ? want[(size_t)vy * 256 + vx] : 0x5A5A5A5Au)
+                    << x << "," << y;
+            }
+        const DisplayRect r = gfx_last_update();
+        EXPECT_EQ(r.x, 250 * k);
+        EXPECT_EQ(r.w, 10 * k);
+    }
+}
+
+// Left to itself the game takes 32 bits where the display offers them (it converts its picture
+// itself) and 16 bits anywhere else.
+TEST_F(Display, UnforcedDepthFollowsTheDisplay) {
+    gfx_force_depth(0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    ASSERT_NE(info, nullptr);
+    const int offered = info->vfmt->BitsPerPixel;
+    ASSERT_EQ(gfx_init(), 1);
+    EXPECT_EQ(display().bits_per_pixel, offered == 32 ? 32 : 16) << "display offered " << offered;
+    EXPECT_EQ(scr_bytes_pp, offered == 32 ? 4 : 2);
+}
+
 TEST_F(Display, Palette) {
     std::vector<unsigned char> pal(300 * 3);
     for (size_t i = 0; i < pal.size(); i++)
@@ -276,3 +351,14 @@ TEST_F(Display, InitFailureIsReported) {
 }
 
 }  // namespace
+
+// A run meant for one SDL library (GF_EXPECT_SDL: "classic", or "compat" for the SDL 1.2
+// interface over SDL2, which reports itself as version 1.2.50 and up) really has that one loaded.
+TEST(SdlLibrary, IsTheOneTheRunIsFor) {
+    const char *want = getenv("GF_EXPECT_SDL");
+    if (!want) GTEST_SKIP() << "GF_EXPECT_SDL is not set";
+    const SDL_version *v = SDL_Linked_Version();
+    const bool over_sdl2 = v->major == 1 && v->minor == 2 && v->patch >= 50;
+    EXPECT_EQ(std::string(want), over_sdl2 ? "compat" : "classic")
+        << "linked SDL " << (int)v->major << "." << (int)v->minor << "." << (int)v->patch;
+}

@@ -231,4 +231,111 @@ TEST_F(Keyboard, OtherEventsAreIgnored) {
     EXPECT_EQ(quit, 0);
 }
 
+// ---- Modifier keys held when the window gets the keyboard focus back ----
+
+void push_focus(int gain, int state = SDL_APPINPUTFOCUS) {
+    SDL_Event e = {};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.type = SDL_ACTIVEEVENT;
+    e.active.gain = (Uint8)gain;
+    e.active.state = (Uint8)state;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+// One step of a script: an event to push, a read of everything queued through key_get, or a new
+// input_init.
+struct Step {
+    enum Kind { GAIN, LOSE, MOUSE_LOSE, DOWN, UP, BUTTON, READ, INIT } kind;
+    int key = 0, mod = 0;
+};
+struct FocusCase {
+    const char *name;
+    std::vector<Step> steps;
+    std::vector<Call> reported;  // what key_get hands out, with the modifier bits the handler saw
+};
+void PrintTo(const FocusCase &c, std::ostream *os) { *os << c.name; }
+
+class HeldOnFocus : public Keyboard, public testing::WithParamInterface<FocusCase> {};
+
+TEST_P(HeldOnFocus, OnlyRealPressesAreReported) {
+    std::vector<Call> got;
+    for (const Step &s : GetParam().steps) {
+        switch (s.kind) {
+        case Step::GAIN: push_focus(1); break;
+        case Step::LOSE: push_focus(0); break;
+        case Step::MOUSE_LOSE: push_focus(0, SDL_APPMOUSEFOCUS); break;
+        case Step::DOWN: push_key(SDL_KEYDOWN, s.key, s.mod); break;
+        case Step::UP: push_key(SDL_KEYUP, s.key, s.mod); break;
+        case Step::BUTTON: push_button(SDL_JOYBUTTONDOWN, s.key); break;
+        case Step::INIT: ASSERT_EQ(input_init(recording_handler), 1); break;
+        case Step::READ:
+            for (int key, pressed; key_get(&key, &pressed);) got.push_back({key, 0, pressed});
+            break;
+        }
+    }
+    EXPECT_EQ(calls, GetParam().reported);  // the handler saw only what was reported
+    ASSERT_EQ(got.size(), calls.size());
+    for (size_t i = 0; i < got.size(); i++) {
+        EXPECT_EQ(got[i].key, calls[i].key) << i;
+        EXPECT_EQ(got[i].pressed, calls[i].pressed) << i;
+    }
+}
+
+constexpr int ALT = KMOD_LALT;
+using S = Step;
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldOnFocus, testing::Values(
+    // SDL2's way: the held Alt comes as a key-down among the events of the focus gain.
+    FocusCase{"alt_held_on_return", {{S::GAIN}, {S::DOWN, SDLK_LALT, ALT}, {S::DOWN, 'x', ALT}, {S::READ}},
+              {{'x', ALT, 1}}},
+    // ... or while the window is away, before the gain.
+    FocusCase{"alt_pressed_while_away", {{S::LOSE}, {S::DOWN, SDLK_LALT, ALT}, {S::READ}, {S::GAIN}, {S::READ},
+                                         {S::DOWN, 'x', ALT}, {S::READ}},
+              {{'x', ALT, 1}}},
+    FocusCase{"alt_pressed_after_the_return", {{S::GAIN}, {S::READ}, {S::DOWN, SDLK_LALT, ALT}, {S::READ}},
+              {{SDLK_LALT, ALT, 1}}},
+    FocusCase{"every_modifier_held_on_return",
+              {{S::GAIN}, {S::DOWN, SDLK_RSHIFT}, {S::DOWN, SDLK_LSHIFT}, {S::DOWN, SDLK_RCTRL}, {S::DOWN, SDLK_LCTRL},
+               {S::DOWN, SDLK_RALT}, {S::DOWN, SDLK_LALT}, {S::DOWN, SDLK_RMETA}, {S::DOWN, SDLK_LMETA},
+               {S::DOWN, SDLK_LSUPER}, {S::DOWN, SDLK_RSUPER}, {S::DOWN, SDLK_MODE}, {S::READ}},
+              {}},
+    // Caps lock is a key of its own that SDL never reports as held; it stays a press.
+    FocusCase{"caps_lock_on_return", {{S::GAIN}, {S::DOWN, SDLK_CAPSLOCK}, {S::READ}}, {{SDLK_CAPSLOCK, 0, 1}}},
+    FocusCase{"ordinary_key_on_return", {{S::GAIN}, {S::DOWN, 'a'}, {S::READ}}, {{'a', 0, 1}}},
+    FocusCase{"ordinary_key_while_away", {{S::LOSE}, {S::DOWN, 'p'}, {S::READ}}, {{'p', 0, 1}}},
+    FocusCase{"release_on_return", {{S::GAIN}, {S::UP, SDLK_LSHIFT}, {S::READ}}, {{SDLK_LSHIFT, 0, 0}}},
+    // The joystick's A button gives right Shift, and a button is always a real press.
+    FocusCase{"joystick_drop_while_away", {{S::LOSE}, {S::BUTTON, 12}, {S::READ}}, {{SDLK_RSHIFT, 0, 1}}},
+    FocusCase{"mouse_focus_changes_nothing", {{S::MOUSE_LOSE}, {S::DOWN, SDLK_LALT, ALT}, {S::READ}},
+              {{SDLK_LALT, ALT, 1}}},
+    FocusCase{"init_forgets_the_focus", {{S::LOSE}, {S::READ}, {S::INIT}, {S::DOWN, SDLK_LALT, ALT}, {S::READ}},
+              {{SDLK_LALT, ALT, 1}}}),
+    [](const testing::TestParamInfo<FocusCase> &i) { return std::string(i.param.name); });
+
+// The menus read presses with their characters: a Shift held on the return still shifts.
+TEST_F(Keyboard, HeldShiftOnReturnStillShiftsTypedCharacters) {
+    push_focus(1);
+    push_key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+    push_key(SDL_KEYDOWN, 'a', KMOD_LSHIFT);
+    int chr = 0;
+    EXPECT_EQ(key_get_press_char(&chr), 'a');
+    EXPECT_EQ(chr, 'A');
+    EXPECT_EQ(key_get_press_char(&chr), 0);
+    EXPECT_EQ(calls, (std::vector<Call>{{'a', KMOD_LSHIFT, 1}}));
+}
+
+// With the program's handler: Alt held on the return and X quit at once, and nothing reaches the
+// screen that polls (on the intro, the Alt alone would otherwise count as "any key").
+TEST_F(Keyboard, HeldAltAndXOnReturnQuitThroughTheProgramHandler) {
+    ASSERT_EQ(input_init(global_key_hnd), 1);
+    push_focus(1);
+    push_key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT);
+    push_key(SDL_KEYDOWN, 'x', KMOD_LALT);
+    int key = -1, pressed = -1;
+    EXPECT_EQ(key_get(&key, &pressed), 0);
+    EXPECT_EQ(key, -1);
+    EXPECT_EQ(quit, 1);
+    quit = 0;
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 // The menu screen loop, the main menu, the intro, the instructions and the common menu drawing.
 #include <gtest/gtest.h>
 #include <vector>
+#include "game/cpu.h"
 #include "input/keys.h"
 #include "support/menu_env.h"
+#include "util/prefs.h"
 
 using namespace menu_env;
 
@@ -159,6 +161,59 @@ TEST_F(ScreenLoop, IdleActionComesJustAfterTheLimit) {
     }
 }
 
+// A clock that moves only while the loop sleeps: a loop that spun would never see a turn and
+// would run into the safety net. Sleeping, it reaches every boundary exactly, never beyond, so the
+// turns and the idle limit keep their timing, and it looks at the clock a few times per turn.
+TEST_F(ScreenLoop, WaitingSleepsUpToTheTurnInsteadOfSpinning) {
+    p.done_after = 100;
+    step_clock::install(0);
+    step_clock::sleep_moves = true;
+    const long start = step_clock::now_usec;
+    MenuScreen s = probe_screen(10.0f);
+    menu_screen_run(&s);
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(p.idles, 1);
+    EXPECT_EQ(p.draws, 501);
+    EXPECT_EQ(step_clock::now_usec - start, 501 * 20000L);
+    EXPECT_LE(step_clock::readings, 501 * 10);
+    for (long us : step_clock::sleeps) {
+        ASSERT_GT(us, 0);
+        ASSERT_LE(us, 5000);  // a press waits a few milliseconds at most
+    }
+}
+
+// Keys pushed while the loop sleeps between turns are taken at the next look, in order, within
+// the same turn; a queue of several is drained without sleeping in between.
+TEST_F(ScreenLoop, KeysArrivingBetweenTurnsAreTakenAtOnceAndInOrder) {
+    p.done_after = 4;
+    step_clock::install(0);
+    step_clock::sleep_moves = true;
+    static long pushed_at, taken_at, sleeps_before, sleeps_taken;
+    step_clock::at(3, [] {
+        press_all({'a', 'b', 'c'});
+        pushed_at = step_clock::now_usec;
+        sleeps_before = (long)step_clock::sleeps.size();
+    });
+    step_clock::at(40, [] { press('d'); });
+    MenuScreen s = probe_screen();
+    s.key = [](MenuScreen *sc, int key, int chr) {
+        if (key == 'c') {
+            taken_at = step_clock::now_usec;
+            sleeps_taken = (long)step_clock::sleeps.size();
+        }
+        probe_key(sc, key, chr);
+    };
+    menu_screen_run(&s);
+    step_clock::script.clear();
+    ASSERT_EQ(p.keys.size(), 4u);
+    EXPECT_EQ(p.keys[0], std::make_pair(1, (int)'a'));
+    EXPECT_EQ(p.keys[1], std::make_pair(1, (int)'b'));
+    EXPECT_EQ(p.keys[2], std::make_pair(1, (int)'c'));  // still in the first frame
+    EXPECT_EQ(p.keys[3].second, 'd');
+    EXPECT_LE(taken_at - pushed_at, 5000);
+    EXPECT_LE(sleeps_taken - sleeps_before, 1);  // one sleep at most before the three
+}
+
 TEST_F(ScreenLoop, TextEntryLeavesTheIdleCounterAlone) {
     turnssincekey = 1234;
     press_all({'a', 'b', 'c'});
@@ -188,9 +243,11 @@ TEST_F(MainMenu, UpOnTheFirstLineStays) {
     EXPECT_FALSE(timed_out);
 }
 
-TEST_F(MainMenu, DownStopsAtExitWhichEndsTheMenu) {
+// "Replays" is the last line, and down stops there; "Exit to system" is just above it.
+TEST_F(MainMenu, DownStopsAtTheLastLineAndExitIsJustAboveIt) {
     players = 2;
-    press_all({274, 274, 274, 274, 274, 274, 13});
+    press_all({274, 274, 274, 274, 274, 274, 274, 13, 27});  // the replays and back
+    press_all({273, 13});                                     // up to Exit
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -208,8 +265,40 @@ TEST_F(MainMenu, OnePlayerGameFromTheFirstLine) {
     EXPECT_FALSE(timed_out);
 }
 
+// The fifth line starts a game against the computer at the strength of the options; the first
+// two lines start games of people only, whatever the last game was.
+TEST_F(MainMenu, VersusCpuLinePlaysTheComputerAsPlayerTwo) {
+    const struct {
+        std::initializer_list<int> keys;
+        int players, cpu0, cpu1;
+    } cases[] = {
+        {{KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RETURN}, 2, cpu_none, cpu_hard},
+        {{KEY_DOWN, KEY_RETURN}, 2, cpu_none, cpu_none},
+        {{KEY_RETURN}, 1, cpu_none, cpu_none},
+    };
+    prefs_load(nullptr);
+    cpu_strength_set(cpu_hard);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.players * 10 + c.cpu1);
+        quit = 0;
+        endgame = 5;
+        players = 1;
+        cpu_player[0] = cpu_player[1] = cpu_easy;  // left over from some earlier game
+        step_clock::install(20000);
+        press_all(c.keys);
+        push_quit();
+        menu();
+        EXPECT_TRUE(game_played());
+        EXPECT_FALSE(timed_out);
+        EXPECT_EQ(players, c.players);
+        EXPECT_EQ(cpu_player[0], c.cpu0);
+        EXPECT_EQ(cpu_player[1], c.cpu1);
+    }
+    prefs_load(nullptr);
+}
+
 TEST_F(MainMenu, OtherKeysAreIgnored) {
-    press_all({'a', 276, 275, 27, 'p', 274, 274, 274, 274, 13});
+    press_all({'a', 276, 275, 27, 'p', 274, 274, 274, 274, 274, 13});
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(game_played());
@@ -219,7 +308,7 @@ TEST_F(MainMenu, OtherKeysAreIgnored) {
 TEST_F(MainMenu, OptionsComeBackToTheSameLine) {
     press_all({274, 274, 13});                      // Options
     press_all({274, 274, 274, 274, 274, 274, 274, 274, 13});  // past More Options: Return to Main Menu
-    press_all({274, 274, 13});                      // from Options down to Exit
+    press_all({274, 274, 274, 13});                 // from Options past 1P vs. CPU down to Exit
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -229,7 +318,7 @@ TEST_F(MainMenu, OptionsComeBackToTheSameLine) {
 TEST_F(MainMenu, InstructionsShowAndComeBack) {
     press_all({274, 274, 274, 13});
     for (int i = 0; i < instructions_pages(); i++) press('a');
-    press_all({274, 13});
+    press_all({274, 274, 13});
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -259,7 +348,7 @@ TEST_F(MainMenu, IdleShowsTheHighScoresAndTheirKeyIsConsumed) {
         }
     };
     step_clock::at(700, [] { press(13); });             // ends the table; must not start a game
-    step_clock::at(800, [] { press_all({274, 274, 274, 274, 13}); });
+    step_clock::at(800, [] { press_all({274, 274, 274, 274, 274, 13}); });
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -277,7 +366,7 @@ TEST_F(MainMenu, TableLeftAloneGoesBackToTheMenuAfterTenSeconds) {
     std::vector<int> idle;
     step_clock::every_reading = [&](long r) {
         idle.push_back(turnssincekey);
-        if (r == 1200) press_all({274, 274, 274, 274, 13});
+        if (r == 1200) press_all({274, 274, 274, 274, 274, 13});
     };
     menu();
     EXPECT_EQ(quit, 1);
@@ -292,7 +381,7 @@ TEST_F(MainMenu, TableLeftAloneGoesBackToTheMenuAfterTenSeconds) {
 TEST_F(MainMenu, ImmediateStartPlaysAGameFirst) {
     immedstart = 1;
     players = 2;
-    press_all({274, 274, 274, 274, 13});
+    press_all({274, 274, 274, 274, 274, 13});
     menu();
     EXPECT_TRUE(game_played());
     EXPECT_EQ(players, 2);
@@ -301,7 +390,7 @@ TEST_F(MainMenu, ImmediateStartPlaysAGameFirst) {
 
 TEST_F(MainMenu, SeedsTheRandomGeneratorFromTheClock) {
     step_clock::now_usec = 2000L * 1000000L + 7;  // the menu's time_init reads 2000 s, 7 us
-    press_all({274, 274, 274, 274, 13});
+    press_all({274, 274, 274, 274, 274, 13});
     menu();
     const int got = rand();
     srand(2000 ^ 7);
@@ -397,11 +486,12 @@ TEST_F(Instructions, DrawnAsAMenuScreen) {
 class MenuDrawing : public MenuTest {};
 
 TEST_F(MenuDrawing, HighlightedLineUsesTheSecondFont) {
-    const char *const lines[5] = {"1P Game", "2P vs. Game", "Options", "Instructions", "Exit to system"};
-    const int y0 = 120 - 25;
-    for (int sel = 0; sel < 5; sel++) {
+    const char *const lines[7] = {"1P Game",    "2P vs. Game",    "Options", "Instructions",
+                                  "1P vs. CPU", "Exit to system", "Replays"};
+    const int y0 = 120 - 35;
+    for (int sel = 0; sel < 7; sel++) {
         menu_draw(sel);
-        for (int k = 0; k < 5; k++) {
+        for (int k = 0; k < 7; k++) {
             const int glyphs = (int)strlen(lines[k]) * 80;
             SCOPED_TRACE(testing::Message() << sel << " " << k);
             EXPECT_EQ(count_in_rows(sel == k ? font1_colour : font0_colour, y0 + 10 * k, 10), glyphs);

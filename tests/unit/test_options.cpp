@@ -1,6 +1,10 @@
 // The options screen, the key lists and the key prompt.
 #include <gtest/gtest.h>
 #include <vector>
+#include <cstdio>
+#include <string>
+#include "game/cpu.h"
+#include "input/keys.h"
 #include "sound/sound.h"
 #include "support/menu_env.h"
 #include "support/test_home.h"
@@ -199,17 +203,28 @@ TEST_F(OptionsDrawing, LinesShowTheSettings) {
 TEST_F(OptionsDrawing, MoreOptionsShowsItsSettingsAndTheWayBack) {
     sound_set_volume(0);
     pause_on_focus_loss = 1;
-    more_options_draw(2);
-    const int y0 = 120 - 15;  // three lines, centred
+    prefs_load(nullptr);
+    more_options_draw(3);
+    const int y0 = 120 - 20;  // four lines, centred
     EXPECT_EQ(glyphs_in_line(font0_colour, y0), 9);            // Sound:Off
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 10), 23);      // Pause on focus loss:Yes
-    EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 20), 22);      // Return to Options Menu, chosen
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 20), 19);      // CPU strength:Normal
+    EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 30), 22);      // Return to Options Menu, chosen
     sound_set_volume(sound_volume_full);
     pause_on_focus_loss = 0;
     more_options_draw(0);
     EXPECT_EQ(glyphs_in_line(font1_colour, y0), 10);           // Sound:Full
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 10), 22);      // Pause on focus loss:No
     pause_on_focus_loss = 1;
+    const struct {
+        int strength, glyphs;
+    } strengths[] = {{cpu_easy, 17}, {cpu_normal, 19}, {cpu_hard, 17}};
+    for (const auto &c : strengths) {
+        cpu_strength_set(c.strength);
+        more_options_draw(2);
+        EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 20), c.glyphs) << c.strength;
+    }
+    prefs_load(nullptr);
 }
 
 TEST_F(OptionsDrawing, KeyListShowsKeyNames) {
@@ -277,4 +292,39 @@ TEST_F(MoreOptions, SoundStepsBetweenOffAndFullAndIsKeptForSaving) {
     options();
     EXPECT_EQ(sound_get_volume(), 0);
     EXPECT_EQ(prefs_get_int("sound_volume", -1, 0, 4), 0);
+}
+
+// "CPU strength" steps between Easy and Hard and goes to the settings file, not to the nine-line
+// configuration.
+TEST_F(MoreOptions, CpuStrengthStepsWithinItsRangeAndIsSaved) {
+    const struct {
+        int start, key, want;
+    } cases[] = {
+        {cpu_normal, KEY_RIGHT, cpu_hard}, {cpu_hard, KEY_RIGHT, cpu_hard},  {cpu_normal, KEY_LEFT, cpu_easy},
+        {cpu_easy, KEY_LEFT, cpu_easy},    {cpu_easy, KEY_RIGHT, cpu_normal},
+    };
+    const std::string file = test_home() + "/glyphfall.settings";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " key " << c.key);
+        step_clock::install(20000);
+        remove(file.c_str());
+        prefs_load(file.c_str());
+        cpu_strength_set(c.start);
+        for (int i = 0; i < 7; i++) press(KEY_DOWN);
+        press_all({KEY_RETURN, KEY_DOWN, KEY_DOWN, c.key});  // More Options, CPU strength
+        options_leave_more_and_main();
+        options();
+        EXPECT_FALSE(timed_out);
+        EXPECT_EQ(cpu_strength_get(), c.want);
+        EXPECT_EQ(sound_get_volume(), sound_volume_full);
+        ASSERT_NE(prefs_save(), 0);
+        prefs_load(file.c_str());  // read back from the file
+        EXPECT_EQ(cpu_strength_get(), c.want);
+        FILE *f = fopen(file.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        char line[64] = "";
+        EXPECT_NE(fgets(line, sizeof line, f), nullptr);
+        fclose(f);
+        EXPECT_EQ(std::string(line), "cpu_strength " + std::to_string(c.want) + "\n");
+    }
 }

@@ -2,6 +2,7 @@
 // mixed sound as SDL's disk driver writes it.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
@@ -316,10 +317,66 @@ TEST_F(SoundDevice, NoDeviceLeavesSoundOff)
 
 // ---- SDL's disk driver: what reaches the device ----
 
-// Opens the device on the disk driver writing into HOME, plays effect 0, waits until `bytes` have
-// been written, closes, and returns the file.
-std::vector<Uint8> capture(const std::string &file, size_t bytes)
+// What the disk driver's file holds. Classic SDL records the format it granted: mono, the mixer's
+// own samples. The SDL 1.2 interface over SDL2 (it reports itself as version 1.2.50 and up) grants
+// the game whatever it asks for and converts to a device of its own, 16-bit with 2 channels; its
+// conversion goes through floating point and may move a 16-bit sample by one.
+struct RecordingFormat {
+    int bytes;      // per sample of one channel
+    int channels;
+    int tolerance;  // how far a decoded sample may lie from the mixer's
+};
+
+bool sdl_over_sdl2()
 {
+    const SDL_version *v = SDL_Linked_Version();
+    return v->major == 1 && v->minor == 2 && v->patch >= 50;
+}
+
+RecordingFormat recording_format(int mixfmt)
+{
+    if (sdl_over_sdl2())
+        return {2, 2, mixfmt == AUDIO_S16LSB ? 1 : 0};
+    return {mixfmt == AUDIO_S16LSB ? 2 : 1, 1, 0};
+}
+
+// The recording's first channel in the mixer's format: signed 16-bit samples or unsigned bytes (a
+// 16-bit recording of 8-bit output is scaled back). Both channels must hold the same sound.
+std::vector<int> decode(const std::vector<Uint8> &raw, const RecordingFormat &f, int mixfmt)
+{
+    std::vector<int> out;
+    const size_t frame = (size_t)f.bytes * f.channels;
+    for (size_t i = 0; i + frame <= raw.size(); i += frame) {
+        int ch[2] = {0, 0};
+        for (int c = 0; c < f.channels; c++) {
+            const Uint8 *p = &raw[i + (size_t)c * f.bytes];
+            ch[c] = f.bytes == 2 ? (Sint16)(p[0] | p[1] << 8) : p[0];
+        }
+        if (f.channels == 2 && ch[0] != ch[1]) {
+            ADD_FAILURE() << "the channels differ at sample " << i / frame;
+            return out;
+        }
+        out.push_back(mixfmt == AUDIO_U8 && f.bytes == 2 ? (int)lround(ch[0] / 256.0) + 128 : ch[0]);
+    }
+    return out;
+}
+
+// Index of the first of `want` that `got` from `at` on misses by more than `tolerance`; -1 if none.
+long first_miss(const std::vector<int> &got, size_t at, const std::vector<int> &want, int tolerance)
+{
+    for (size_t i = 0; i < want.size(); i++)
+        if (at + i >= got.size() || std::abs(got[at + i] - want[i]) > tolerance)
+            return (long)i;
+    return -1;
+}
+
+// Opens the device on the disk driver writing into HOME, plays effect 0, waits until `samples`
+// of the mixer have been written, closes, and returns the file.
+std::vector<Uint8> capture(const std::string &file, size_t samples)
+{
+    // SDL over SDL2 keeps its audio subsystem, and the driver it chose, after the device closes.
+    if (SDL_WasInit(SDL_INIT_AUDIO))
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "10", 1);  // ms between writes: faster than real time
@@ -330,6 +387,8 @@ std::vector<Uint8> capture(const std::string &file, size_t bytes)
         ADD_FAILURE() << "sound_init failed: " << err;
         return {};
     }
+    const RecordingFormat f = recording_format(view().mixfmt);
+    const size_t bytes = samples * f.bytes * f.channels;
     sound_fx(0);
     struct stat st;
     for (int i = 0; i < 500 && (stat(file.c_str(), &st) != 0 || (size_t)st.st_size < bytes); i++)
@@ -340,9 +399,10 @@ std::vector<Uint8> capture(const std::string &file, size_t bytes)
     return out;
 }
 
-std::string sox_stat(const std::string &raw)
+std::string sox_stat(const std::string &raw, const RecordingFormat &f)
 {
-    std::string cmd = "sox -t raw -r 44100 -e signed -b 16 -c 1 '" + raw + "' -n stat 2>&1";
+    std::string cmd = "sox -t raw -r 44100 -e signed -b 16 -c " + std::to_string(f.channels) + " '" + raw +
+                      "' -n stat 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
     if (!p)
         return "";
@@ -367,35 +427,37 @@ double max_amplitude(const std::string &stat)
 TEST_F(SoundDevice, DiskDriverRecordsTheHalvedEffect16Bit)
 {
     std::string file = home + "/out16.raw";
-    std::vector<Uint8> out = capture(file, 96 * 1024);
+    std::vector<Uint8> raw = capture(file, 48 * 1024);
     SoundTestView v = view();
     EXPECT_EQ(v.mixfmt, AUDIO_S16LSB);
     EXPECT_EQ(v.mixspeed, 44100);
-    ASSERT_GE(out.size(), 96u * 1024);
+    const RecordingFormat f = recording_format(AUDIO_S16LSB);
+    std::vector<int> out = decode(raw, f, AUDIO_S16LSB);
+    ASSERT_GE(out.size(), 48u * 1024);
 
-    std::vector<int> samples = effect_samples(3000, 0), halves;
-    for (int s : samples)
+    std::vector<int> halves;
+    for (int s : effect_samples(3000, 0))
         halves.push_back(s / 2);
-    std::vector<Uint8> expected = le16(halves);
 
     size_t start = 0;
     while (start < out.size() && out[start] == 0)
         start++;
-    ASSERT_LT(start + expected.size(), out.size()) << "the effect never played";
-    EXPECT_GE(start, 2048u);      // the zero-filled first block goes out first
-    EXPECT_EQ(start % 2048, 0u);  // an effect starts at the beginning of a block
-    ASSERT_EQ(std::vector<Uint8>(out.begin() + start, out.begin() + start + expected.size()), expected);
-    size_t after = start + expected.size();
-    EXPECT_EQ(std::vector<Uint8>(out.begin() + after, out.end()), std::vector<Uint8>(out.size() - after, 0));
+    ASSERT_LT(start + halves.size(), out.size()) << "the effect never played";
+    EXPECT_GE(start, 1024u);      // the zero-filled first block goes out first
+    EXPECT_EQ(start % 1024, 0u);  // an effect starts at the beginning of a block
+    ASSERT_EQ(first_miss(out, start, halves, f.tolerance), -1);
+    size_t after = start + halves.size();
+    EXPECT_EQ(std::vector<int>(out.begin() + after, out.end()), std::vector<int>(out.size() - after, 0));
 
-    // An independent reader agrees: sound where the effect played, none after it.
-    write_file(home + "/effect.raw", std::vector<Uint8>(out.begin() + start, out.begin() + after));
-    write_file(home + "/tail.raw", std::vector<Uint8>(out.begin() + after, out.end()));
+    // An independent reader of the recording agrees: sound where the effect played, none after it.
+    const size_t frame = (size_t)f.bytes * f.channels;
+    write_file(home + "/effect.raw", std::vector<Uint8>(raw.begin() + start * frame, raw.begin() + after * frame));
+    write_file(home + "/tail.raw", std::vector<Uint8>(raw.begin() + after * frame, raw.end()));
     int loudest = 0;
     for (int h : halves)
         loudest = std::max(loudest, std::abs(h));
-    std::string played = sox_stat(home + "/effect.raw"), quiet = sox_stat(home + "/tail.raw");
-    EXPECT_NEAR(max_amplitude(played), loudest / 32768.0, 1e-4) << played;
+    std::string played = sox_stat(home + "/effect.raw", f), quiet = sox_stat(home + "/tail.raw", f);
+    EXPECT_NEAR(max_amplitude(played), loudest / 32768.0, (f.tolerance + 0.5) / 32768.0) << played;
     EXPECT_EQ(max_amplitude(quiet), 0.0) << quiet;
 }
 
@@ -403,11 +465,13 @@ TEST_F(SoundDevice, DiskDriverRecordsTheEffect8Bit)
 {
     sound_cfg_8bit();
     std::string file = home + "/out8.raw";
-    std::vector<Uint8> out = capture(file, 48 * 1024);
+    std::vector<Uint8> raw = capture(file, 48 * 1024);
     EXPECT_EQ(view().mixfmt, AUDIO_U8);
+    const RecordingFormat f = recording_format(AUDIO_U8);
+    std::vector<int> out = decode(raw, f, AUDIO_U8);
     ASSERT_GE(out.size(), 48u * 1024);
 
-    std::vector<Uint8> expected;
+    std::vector<int> expected;
     for (size_t i = 1; i < files[0].size(); i += 2)
         expected.push_back((Uint8)(files[0][i] + 128));  // alone on its voice: at full level
 
@@ -418,9 +482,9 @@ TEST_F(SoundDevice, DiskDriverRecordsTheEffect8Bit)
         start++;
     ASSERT_GE(start, 1024u);  // at least the first block
     ASSERT_LT(start + expected.size(), out.size()) << "the effect never played";
-    ASSERT_EQ(std::vector<Uint8>(out.begin() + start, out.begin() + start + expected.size()), expected);
+    ASSERT_EQ(first_miss(out, start, expected, f.tolerance), -1);
     size_t after = start + expected.size();
-    EXPECT_EQ(std::vector<Uint8>(out.begin() + after, out.end()), std::vector<Uint8>(out.size() - after, 128));
+    EXPECT_EQ(std::vector<int>(out.begin() + after, out.end()), std::vector<int>(out.size() - after, 128));
 }
 
 }  // namespace

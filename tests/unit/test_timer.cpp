@@ -1,6 +1,7 @@
 // The turn clock and the random seed, driven by a replaceable time of day.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <vector>
 #include "util/timer.h"
 
 namespace {
@@ -83,6 +84,41 @@ TEST_F(TurnClock, OtherIntervals) {
     EXPECT_EQ(is_next_turn(), 2);
 }
 
+// The time left to the next boundary, as a wait loop reads it after each look at the clock;
+// it counts from the last turn, so a late caller is told to wait for nothing.
+TEST_F(TurnClock, TimeToTheNextTurnFollowsTheLastLook) {
+    const struct {
+        long sec, usec;  // where the clock is looked at, after time_init at (40 s, 990 000 us)
+        int turns;       // what is_next_turn answers there
+        long left;       // microseconds to the next boundary after that look
+    } looks[] = {
+        {40, 990000, 0, 20000}, {40, 995000, 0, 15000}, {41, 9999, 0, 1},     // across the second
+        {41, 10000, 1, 20000},  {41, 10001, 0, 19999},  {41, 75000, 3, 0},    // late: catch up
+        {41, 75000, 2, 0},      {41, 75000, 1, 15000},  {41, 90000, 1, 20000},
+    };
+    at(40, 990000);
+    time_init();
+    EXPECT_EQ(usec_to_next_turn(), 20000);  // a fresh clock waits a whole turn
+    for (const auto &l : looks) {
+        SCOPED_TRACE(testing::Message() << l.sec << " s " << l.usec << " us");
+        at(l.sec, l.usec);
+        EXPECT_EQ(is_next_turn(), l.turns);
+        EXPECT_EQ(usec_to_next_turn(), l.left);
+        EXPECT_EQ(usec_to_next_turn(), l.left);  // asking again reads no clock
+    }
+}
+
+TEST_F(TurnClock, SleepsGoToTheInstalledSleeperAndNothingIsNoSleep) {
+    static std::vector<long> asked;
+    asked.clear();
+    timer_set_sleeper([](long usec) { asked.push_back(usec); });
+    turn_sleep(0);
+    turn_sleep(-5);
+    turn_sleep(1234);
+    timer_set_sleeper(nullptr);
+    EXPECT_EQ(asked, std::vector<long>{1234});
+}
+
 TEST_F(TurnClock, SeedIsSecondsXorMicrosecondsOfTheLastTurn) {
     at(1000, 5);
     time_init();
@@ -97,14 +133,14 @@ TEST_F(TurnClock, SeedIsSecondsXorMicrosecondsOfTheLastTurn) {
 TEST(TurnClockReal, GettimeofdayIsTheDefaultSource) {
     timer_set_source(nullptr);
     // Real time moves the clock on, and not before a turn's worth of it has passed (a clock that
-    // never answers runs into the test's time limit).
+    // never answers runs into the test's time limit); the real sleep does not overshoot by a turn.
     struct timeval start, now;
     gettimeofday(&start, nullptr);
     time_init();
-    while (!is_next_turn()) {
-    }
+    while (!is_next_turn()) turn_sleep(usec_to_next_turn());
     gettimeofday(&now, nullptr);
     EXPECT_GE((now.tv_sec - start.tv_sec) * 1000000L + (now.tv_usec - start.tv_usec), turn_interval_usec);
+    EXPECT_EQ(is_next_turn(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // A fake time of day for the turn clock that moves on by a fixed step on every reading,
 // with actions scripted at given readings (to push events while a screen loop runs).
+// Sleeps never take real time: they are recorded, and move the clock when sleep_moves is set.
 #pragma once
 #include <sys/time.h>
 #include <functional>
 #include <map>
+#include <vector>
 #include "util/timer.h"
 
 namespace step_clock {
@@ -13,6 +15,8 @@ inline long step_usec = 20000;            // one turn per reading by default
 inline long readings = 0;
 inline std::map<long, std::function<void()>> script;  // reading number -> action
 inline std::function<void(long)> every_reading;       // called on every reading
+inline bool sleep_moves = false;                      // a sleep moves the time of day on
+inline std::vector<long> sleeps;                      // every sleep asked for, in microseconds
 
 inline void source(struct timeval *tv) {
     tv->tv_sec = now_usec / 1000000L;
@@ -24,12 +28,19 @@ inline void source(struct timeval *tv) {
     if (it != script.end()) it->second();
 }
 
+inline void sleeper(long usec) {
+    sleeps.push_back(usec);
+    if (sleep_moves) now_usec += usec;
+}
+
 // Installs the clock with the given step and restarts the turn clock from it.
 inline void install(long step) {
     step_usec = step;
     timer_set_source(source);
+    timer_set_sleeper(sleeper);
     time_init();
     readings = 0;
+    sleeps.clear();
 }
 
 // Runs an action at the given number of readings from now.
@@ -37,6 +48,9 @@ inline void at(long reading, std::function<void()> action) { script[reading] = s
 
 inline void remove() {
     timer_set_source(nullptr);
+    timer_set_sleeper(nullptr);
+    sleep_moves = false;
+    sleeps.clear();
     script.clear();
     every_reading = nullptr;
 }

@@ -1,0 +1,34 @@
+// The per-turn scenes the benchmarks measure: each is set up once, then measured one step at a time.
+#pragma once
+
+// Rules: both players' turn machines on mid-game wells, a bot at the keys, sparks in the air.
+void rules_scene(void);
+void rules_turn(void);     // measured: one turn of both players' rules
+void rules_between(void);  // not measured: the bot presses keys, the sparks are topped up
+void rules_scene_done(void);
+
+// Drawing: both wells of a two-player game full to the top, on the real data set.
+int board_load_data(void);  // the data set and the (dummy) display; 0 when they cannot be loaded
+void board_scene(void);
+extern "C" void draw_turn(void);  // measured: one turn's drawing (callgrind --toggle-collect=draw_turn)
+
+// Backgrounds: one of the four effects on the 80 x 208 well, past its build-up from black.
+constexpr int kBgEffects = 4;
+extern const char *const kBgEffectName[kBgEffects];
+void bg_scene(int effect);
+void bg_step(void);  // measured: one step of the effect
+void bg_scene_done(void);
+
+// Mixer: all four voices busy, started again every 64 blocks of 1024 samples.
+constexpr int kMixBlock = 1024;
+void mixer_scene(int fmt);  // AUDIO_S16LSB or AUDIO_U8
+void mixer_block(void);     // measured: one block mixed
+void mixer_between(void);   // not measured: the voices started again when their effects end
+void mixer_scene_done(void);
+
+// The computer: Hard's choice for a new piece, on wells of 0 to 9 risen rows in turn, the
+// opponent's well as high as this one is low.
+void cpu_scene(void);
+void cpu_decision(void);  // measured: one decision
+void cpu_between(void);   // not measured: the next pair of wells
+void cpu_scene_done(void);

@@ -1,0 +1,751 @@
+// Replays: the file format, damaged files, pruning, and games recorded by the loop and played back.
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "game/cpu.h"
+#include "game/replay.h"
+#include "input/keyboard.h"
+#include "input/keys.h"
+#include "menus/menus.h"
+#include "sound/sound.h"
+#include "support/draw_fixture.h"
+#include "support/test_home.h"
+#include "util/global.h"
+#include "util/timer.h"
+
+namespace {
+
+// ---- Building files by hand ----
+
+ReplayHeader sample_header(int players_in_game = 1) {
+    ReplayHeader h = {};
+    h.version = replay_version;
+    h.date = 1700000000;
+    h.players = players_in_game;
+    h.controller[1] = players_in_game == 2 ? 2 : 0;
+    h.piecetypes = 5;
+    h.startinglevel = 3;
+    h.setn = 1;
+    h.dbackground = 1;
+    strcpy(h.dataset, "gf320");
+    h.board_x_size = 5;
+    h.board_y_size = 13;
+    h.board_x_center = 2;
+    h.box_x_size = 16;
+    h.box_y_size = 16;
+    h.seed = 0xDEADBEEF;
+    h.wave_phase = 0x3F800000;
+    for (int i = 0; i < 6; i++) {
+        h.anim_frame[i] = i;
+        h.anim_time[i] = 0x3E000000u + i;
+    }
+    return h;
+}
+
+ReplayEvent action(int p, int a, int pressed, int early = 0) {
+    ReplayEvent e = {};
+    e.kind = rev_action;
+    e.player = static_cast<uint8_t>(p);
+    e.action = static_cast<uint8_t>(a);
+    e.pressed = static_cast<uint8_t>(pressed);
+    e.early = static_cast<uint8_t>(early);
+    return e;
+}
+ReplayEvent plain(int kind, uint32_t value = 0, int p = 0) {
+    ReplayEvent e = {};
+    e.kind = static_cast<uint8_t>(kind);
+    e.player = static_cast<uint8_t>(p);
+    e.value = value;
+    return e;
+}
+ReplayTurn quiet(int drawn, uint32_t steps) { return ReplayTurn{drawn, steps, {}}; }
+
+bool same_event(const ReplayEvent &a, const ReplayEvent &b) {
+    return a.kind == b.kind && a.player == b.player && a.action == b.action && a.pressed == b.pressed &&
+           a.early == b.early && a.value == b.value;
+}
+
+// A varied stream: long quiet stretches (longer than one run byte holds), skipped and drawn turns,
+// many background steps after a pause menu, and every kind of event.
+std::vector<ReplayTurn> sample_turns(int players_in_game) {
+    std::vector<ReplayTurn> t;
+    for (int i = 0; i < 70; i++) t.push_back(quiet(1, 1));
+    t.push_back({1, 1, {action(0, act_left, 1), action(0, act_left, 0)}});
+    t.push_back(quiet(0, 0));
+    t.push_back(quiet(0, 0));
+    t.push_back({1, 1, {action(0, act_drop, 1, 1), plain(rev_check, 0xBEEF, 0), action(0, act_cycle_up, 1)}});
+    for (int i = 0; i < 40; i++) t.push_back(quiet(i % 3 != 0, i % 3 != 0));
+    t.push_back({1, 250, {plain(rev_pause), plain(rev_sound, 9), plain(rev_background, 0), plain(rev_blockset, 1)}});
+    t.push_back({0, 2, {}});
+    t.push_back(quiet(1, 0));
+    if (players_in_game == 2)
+        t.push_back({1, 1, {action(1, act_cycle_down, 1), action(1, act_right, 1), plain(rev_check, 7, 1)}});
+    for (int i = 0; i < 33; i++) t.push_back(quiet(1, 0));
+    return t;
+}
+
+std::vector<uint8_t> encode_turns(const ReplayHeader &h, const std::vector<ReplayTurn> &turns, ReplayResult r) {
+    ReplayWriter w;
+    replay_writer_reset(&w);
+    for (const ReplayTurn &t : turns) replay_writer_turn(&w, t);
+    replay_writer_finish(&w);
+    r.turns = w.turns;
+    return replay_encode(h, w.body, r);
+}
+
+std::vector<uint8_t> sample_file(int players_in_game = 1) {
+    ReplayResult r = {};
+    r.score[0] = 12500;
+    r.level[0] = 4;
+    r.score[1] = players_in_game == 2 ? 3000 : 0;
+    r.level[1] = players_in_game == 2 ? 4 : 0;
+    return encode_turns(sample_header(players_in_game), sample_turns(players_in_game), r);
+}
+
+std::vector<ReplayTurn> decoded_turns(const Replay &r) {
+    std::vector<ReplayTurn> out;
+    ReplayCursor c;
+    replay_cursor_init(&c, r.body);
+    ReplayTurn t;
+    while (replay_cursor_next(&c, &t) == 1) out.push_back(t);
+    return out;
+}
+
+void write_file(const std::string &path, const std::vector<uint8_t> &data) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char *>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+// ---- Format ----
+
+TEST(ReplayFormat, RoundTripKeepsHeaderTurnsAndResult) {
+    for (int n = 1; n <= 2; n++) {
+        SCOPED_TRACE(n);
+        const std::vector<uint8_t> file = sample_file(n);
+        Replay r;
+        std::string why;
+        ASSERT_EQ(replay_decode(file.data(), file.size(), &r, &why), 1) << why;
+        const ReplayHeader want = sample_header(n);
+        EXPECT_EQ(r.header.date, want.date);
+        EXPECT_EQ(r.header.players, n);
+        EXPECT_EQ(r.header.controller[1], want.controller[1]);
+        EXPECT_EQ(r.header.piecetypes, 5);
+        EXPECT_EQ(r.header.startinglevel, 3);
+        EXPECT_EQ(r.header.setn, 1);
+        EXPECT_EQ(r.header.dbackground, 1);
+        EXPECT_STREQ(r.header.dataset, "gf320");
+        EXPECT_EQ(r.header.box_x_size, 16);
+        EXPECT_EQ(r.header.seed, 0xDEADBEEFu);
+        EXPECT_EQ(r.header.wave_phase, 0x3F800000u);
+        EXPECT_EQ(r.header.anim_frame[5], 5);
+        EXPECT_EQ(r.header.anim_time[4], 0x3E000004u);
+        EXPECT_EQ(r.result.score[0], 12500);
+        EXPECT_EQ(r.result.level[0], 4);
+
+        const std::vector<ReplayTurn> want_turns = sample_turns(n), got = decoded_turns(r);
+        ASSERT_EQ(got.size(), want_turns.size());
+        EXPECT_EQ(r.result.turns, want_turns.size());
+        for (size_t i = 0; i < got.size(); i++) {
+            SCOPED_TRACE("turn " + std::to_string(i + 1));
+            EXPECT_EQ(got[i].drawn, want_turns[i].drawn);
+            EXPECT_EQ(got[i].bg_steps, want_turns[i].bg_steps);
+            ASSERT_EQ(got[i].events.size(), want_turns[i].events.size());
+            for (size_t k = 0; k < got[i].events.size(); k++)
+                EXPECT_TRUE(same_event(got[i].events[k], want_turns[i].events[k])) << "event " << k;
+        }
+    }
+}
+
+// Ten minutes of two fast players, five key events a second each, a check every twelve turns each
+// (a landing every second or so, with its blow and collapse), on a machine that stalls every half
+// second and skips three frames: busier than real play, still small.
+TEST(ReplayFormat, TenBusyMinutesStayUnderFiftyKilobytes) {
+    uint32_t state = 12345;
+    auto next = [&state]() { return (state = state * 1103515245u + 12345u) >> 16; };
+    std::vector<ReplayTurn> turns;
+    const int ten_minutes = 10 * 60 * 50;
+    for (int i = 0; i < ten_minutes; i++) {
+        const int drawn = i % 25 >= 3;
+        ReplayTurn t = quiet(drawn, drawn);
+        for (int p = 0; p < 2; p++) {
+            if (next() % 10 == 0) t.events.push_back(action(p, static_cast<int>(next() % act_count), next() % 2));
+            if (next() % 12 == 0) t.events.push_back(plain(rev_check, next() & 0xFFFF, p));
+        }
+        turns.push_back(t);
+    }
+    const std::vector<uint8_t> file = encode_turns(sample_header(2), turns, ReplayResult{});
+    RecordProperty("bytes", static_cast<int>(file.size()));
+    EXPECT_LT(file.size(), 50u * 1024);
+    Replay r;
+    std::string why;
+    ASSERT_EQ(replay_decode(file.data(), file.size(), &r, &why), 1) << why;
+    EXPECT_EQ(r.result.turns, static_cast<uint32_t>(ten_minutes));
+}
+
+TEST(ReplayFormat, QuietTurnsCostAlmostNothing) {
+    std::vector<ReplayTurn> turns(30000, quiet(1, 1));
+    const std::vector<uint8_t> file = encode_turns(sample_header(), turns, ReplayResult{});
+    EXPECT_LT(file.size(), 1200u);  // one byte per 32 turns, and the header
+}
+
+// ---- Damaged files ----
+
+// Rewrites the checksum after a change, so that the reader's later checks are reached.
+void reseal(std::vector<uint8_t> *f) {
+    Replay r;
+    const size_t n = f->size() - 4;
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; i++) {
+        c ^= (*f)[i];
+        for (int k = 0; k < 8; k++) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    c = ~c;
+    for (int k = 0; k < 4; k++) (*f)[n + k] = static_cast<uint8_t>(c >> (8 * k));
+    (void)r;
+}
+
+size_t body_offset(const std::vector<uint8_t> &f) {
+    const size_t namelen = f[21];
+    return 22 + namelen + 3 + 4 + 4 + 4 + 30 + 4;
+}
+
+TEST(ReplayDamaged, EveryKindOfDamageIsNamed) {
+    const std::vector<uint8_t> good = sample_file(1);
+    const size_t body = body_offset(good);
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> (*make)(std::vector<uint8_t> f, size_t body);
+        const char *want;
+    };
+    const Case cases[] = {
+        {"empty", [](std::vector<uint8_t>, size_t) { return std::vector<uint8_t>{}; }, "truncated"},
+        {"only the magic", [](std::vector<uint8_t> f, size_t) { f.resize(4); return f; }, "truncated"},
+        {"cut in the header", [](std::vector<uint8_t> f, size_t) { f.resize(20); return f; }, "truncated"},
+        {"cut in the turns", [](std::vector<uint8_t> f, size_t b) { f.resize(b + 3); return f; }, "truncated"},
+        {"cut before the checksum", [](std::vector<uint8_t> f, size_t) { f.resize(f.size() - 2); return f; },
+         "truncated"},
+        {"not a replay", [](std::vector<uint8_t> f, size_t) { f[0] = 'X'; return f; }, "not a replay file"},
+        {"text", [](std::vector<uint8_t>, size_t) { return std::vector<uint8_t>{'h', 'i', '\n'}; },
+         "not a replay file"},
+        {"newer version", [](std::vector<uint8_t> f, size_t) { f[4] = 2; return f; }, "version 2"},
+        {"version zero", [](std::vector<uint8_t> f, size_t) { f[4] = 0; return f; }, "version 0"},
+        {"bytes after the end", [](std::vector<uint8_t> f, size_t) { f.push_back(0); return f; }, "over-long"},
+        {"beyond the size limit", [](std::vector<uint8_t> f, size_t) { f.resize(replay_file_max + 1); return f; },
+         "too long"},
+        {"a flipped bit in the turns", [](std::vector<uint8_t> f, size_t b) { f[b + 5] ^= 0x10; return f; },
+         "checksum"},
+        {"a flipped bit in the result", [](std::vector<uint8_t> f, size_t) { f[f.size() - 10] ^= 1; return f; },
+         "checksum"},
+        {"three players", [](std::vector<uint8_t> f, size_t) { f[14] = 3; reseal(&f); return f; }, "bad players"},
+        {"seven colours", [](std::vector<uint8_t> f, size_t) { f[17] = 7; reseal(&f); return f; }, "bad colours"},
+        {"data set name too long", [](std::vector<uint8_t> f, size_t) { f[21] = 200; reseal(&f); return f; },
+         "data set name"},
+        {"data set name with a slash", [](std::vector<uint8_t> f, size_t) { f[22] = '/'; reseal(&f); return f; },
+         "data set name"},
+        {"body longer than the file",
+         [](std::vector<uint8_t> f, size_t b) { f[b - 1] = 0x7F; reseal(&f); return f; }, "truncated"},
+        {"unknown byte in the turns",
+         [](std::vector<uint8_t> f, size_t b) { f[b] = 0xD7; reseal(&f); return f; }, "bad turn data at turn 1"},
+        {"an action that does not exist",
+         [](std::vector<uint8_t> f, size_t b) { f[b + 3] = 0x8E; reseal(&f); return f; }, "bad turn data"},
+        {"a second player's key in a one-player game",
+         [](std::vector<uint8_t> f, size_t b) { f[b + 3] = 0x91; reseal(&f); return f; }, "player 2"},
+        {"no end marker",
+         [](std::vector<uint8_t> f, size_t) { f[f.size() - 25] = 0x00; reseal(&f); return f; }, "bad turn data"},
+        {"turn count disagrees",
+         [](std::vector<uint8_t> f, size_t) { f[f.size() - 24] ^= 4; reseal(&f); return f; }, "the result says"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> f = c.make(good, body);
+        Replay r;
+        std::string why;
+        EXPECT_EQ(replay_decode(f.data(), f.size(), &r, &why), 0);
+        EXPECT_NE(why.find(c.want), std::string::npos) << why;
+        EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+    }
+}
+
+// The sample's body starts with the first run (70 quiet turns = 32 + 32 + 6), then the first action.
+TEST(ReplayDamaged, SampleLayoutIsWhatTheTableAssumes) {
+    const std::vector<uint8_t> good = sample_file(1);
+    const size_t b = body_offset(good);
+    EXPECT_EQ(good[b], 0x60 | 31);
+    EXPECT_EQ(good[b + 2], 0x60 | 5);
+    EXPECT_EQ(good[b + 3], 0x80 | (act_left << 1) | 1);
+    EXPECT_EQ(good[good.size() - 25], 0xFF);
+}
+
+// Random damage, with the checksum made good again so that the turn reader sees it: never a
+// crash, a hang or a sanitizer report, and whatever is accepted reads to its end.
+TEST(ReplayDamaged, RandomDamageIsRefusedOrReadSafely) {
+    const std::vector<uint8_t> good = sample_file(2);
+    uint32_t state = 99;
+    auto next = [&state]() { return (state = state * 1664525u + 1013904223u) >> 8; };
+    int accepted = 0;
+    for (int round = 0; round < 20000; round++) {
+        std::vector<uint8_t> f = good;
+        const int changes = 1 + static_cast<int>(next() % 4);
+        for (int k = 0; k < changes; k++) f[next() % f.size()] = static_cast<uint8_t>(next());
+        if (next() % 4 == 0) f.resize(next() % f.size());
+        if (f.size() >= 4 && next() % 2) reseal(&f);
+        Replay r;
+        std::string why;
+        if (!replay_decode(f.data(), f.size(), &r, &why)) {
+            EXPECT_FALSE(why.empty());
+            continue;
+        }
+        accepted++;
+        EXPECT_EQ(decoded_turns(r).size(), r.result.turns);
+    }
+    RecordProperty("accepted", accepted);
+}
+
+TEST(ReplayDamaged, FilesOnDiskGetOneLineNamingThem) {
+    const std::string dir = test_home();
+    std::vector<uint8_t> cut = sample_file(1);
+    cut.resize(cut.size() / 2);
+    write_file(dir + "/cut.gfr", cut);
+    Replay r;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(replay_load_report((dir + "/cut.gfr").c_str(), &r), 0);
+    EXPECT_EQ(replay_load_report((dir + "/missing.gfr").c_str(), &r), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "glyphfall: replay '" + dir + "/cut.gfr': truncated\nglyphfall: replay '" + dir +
+                       "/missing.gfr': No such file or directory\n");
+}
+
+TEST(ReplayDamaged, AFileOfAnotherDataSetOrWellIsRefused) {
+    strcpy(dataset, "gf320");
+    box_x_size = box_y_size = 16;
+    board_x_size = 5;
+    board_y_size = 13;
+    board_x_center = 2;
+    no_of_sets = 2;
+    struct Case {
+        const char *name;
+        void (*change)(ReplayHeader *h);
+        int fits;
+    };
+    const Case cases[] = {
+        {"the same", [](ReplayHeader *) {}, 1},
+        {"another data set", [](ReplayHeader *h) { strcpy(h->dataset, "gf640"); }, 0},
+        {"other blocks", [](ReplayHeader *h) { h->box_y_size = 24; }, 0},
+        {"a wider well", [](ReplayHeader *h) { h->board_x_size = 6; }, 0},
+        {"another spawn column", [](ReplayHeader *h) { h->board_x_center = 3; }, 0},
+        {"a block set this data set lacks", [](ReplayHeader *h) { h->setn = 2; }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplayHeader h = sample_header();
+        c.change(&h);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(replay_fits_here("x.gfr", h), c.fits);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.fits ? 0 : 1) << err;
+    }
+}
+
+// ---- Pruning ----
+
+struct PruneDir {
+    std::string dir = test_home() + "/replays";
+    PruneDir() { mkdir(dir.c_str(), 0755); }
+    std::string add(int minute, int players_in_game, int score) {
+        ReplayHeader h = sample_header(players_in_game);
+        ReplayResult r = {};
+        r.score[0] = score;
+        char name[64];
+        snprintf(name, sizeof name, "/20260101-10%02d00-01.gfr", minute);
+        write_file(dir + name, encode_turns(h, {quiet(1, 1)}, r));
+        return name + 1;
+    }
+    bool has(const std::string &name) const { return access((dir + "/" + name).c_str(), F_OK) == 0; }
+};
+
+TEST(ReplayPrune, KeepsTheLastTwentyAndTheFiveBestOnePlayerGames) {
+    PruneDir d;
+    std::vector<std::string> names;
+    // Minutes 0..29: the older ten hold the best one-player scores at minutes 1, 3, 5, 7 and 9,
+    // lower ones in between, and a two-player game with the highest score of all at minute 0.
+    for (int m = 0; m < 30; m++) {
+        int score = 100 + m;
+        int who = 1;
+        if (m < 10) score = (m % 2) ? 90000 + m : 500;
+        if (m == 0) {
+            who = 2;
+            score = 999999;
+        }
+        names.push_back(d.add(m, who, score));
+    }
+    write_file(d.dir + "/19990101-000000-01.gfr", {'j', 'u', 'n', 'k'});
+    write_file(d.dir + "/notes.txt", {'k', 'e', 'e', 'p'});
+    replay_prune(d.dir);
+    for (int m = 0; m < 30; m++) {
+        const bool want = m >= 10 || m % 2 == 1;
+        EXPECT_EQ(d.has(names[m]), want) << names[m];
+    }
+    EXPECT_TRUE(d.has("19990101-000000-01.gfr"));  // unreadable: never deleted
+    EXPECT_TRUE(d.has("notes.txt"));
+    EXPECT_EQ(replay_list(d.dir).size(), 26u);
+}
+
+TEST(ReplayPrune, BestGamesAmongTheRecentOnesLeaveRoomForNoOlderOnes) {
+    PruneDir d;
+    std::vector<std::string> names;
+    for (int m = 0; m < 25; m++) names.push_back(d.add(m, 1, m >= 20 ? 50000 : 10 + m));
+    replay_prune(d.dir);
+    // The five best are among the last twenty: the five oldest go.
+    for (int m = 0; m < 25; m++) EXPECT_EQ(d.has(names[m]), m >= 5) << names[m];
+}
+
+TEST(ReplayPrune, ListIsNewestFirstAndOnlyReplayFiles) {
+    PruneDir d;
+    d.add(5, 1, 1);
+    d.add(7, 1, 1);
+    d.add(6, 2, 1);
+    write_file(d.dir + "/.hidden.gfr", {});
+    write_file(d.dir + "/x.gfr.tmp", {});
+    const std::vector<std::string> l = replay_list(d.dir);
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[0], d.dir + "/20260101-100700-01.gfr");
+    EXPECT_EQ(l[2], d.dir + "/20260101-100500-01.gfr");
+}
+
+}  // namespace
+
+// ---- Games recorded by the loop and played back ----
+
+namespace scripted {
+long long now_us, end_us, late_every_us, next_late_us, escape_at_us;
+bool keys_on;
+uint32_t rng;
+std::vector<int> viewer_keys;  // pushed at the first look at the clock
+int players_keyed;
+
+uint32_t next() { return (rng = rng * 1103515245u + 12345u) >> 16; }
+
+void push(int sym, int down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = static_cast<SDLKey>(sym);
+    SDL_PushEvent(&e);
+}
+
+// A player's keys at a human rate, now and then P and a sound key.
+void random_key() {
+    static const int keys[2][5] = {{276, 275, 273, 274, 303}, {97, 100, 119, 115, 113}};
+    const uint32_t r = next() % 200;
+    if (r < 40) {  // the drop key held more often than not
+        const int p = static_cast<int>(next() % players_keyed);
+        const int k = static_cast<int>(next() % 5);
+        push(keys[p][k], k == 4 ? next() % 4 != 0 : next() % 3 != 0);
+    } else if (r == 12 && next() % 8 == 0) {
+        push(KEY_P, 1);
+        push(KEY_P, 0);
+    } else if (r == 13) {
+        push(KEY_1 + static_cast<int>(next() % 3), 1);
+    }
+}
+
+void clock(struct timeval *tv) {
+    if (late_every_us && now_us >= next_late_us) {  // the machine stalls for three and a half turns
+        now_us += 70000;
+        next_late_us = now_us + late_every_us;
+    }
+    if (keys_on) {
+        if (now_us >= end_us) quit = 1;
+        random_key();
+    }
+    for (int k : viewer_keys) {
+        push(k, 1);
+        push(k, 0);
+    }
+    viewer_keys.clear();
+    if (escape_at_us && now_us >= escape_at_us) {
+        push(KEY_ESCAPE, 1);
+        escape_at_us = 0;
+    }
+    tv->tv_sec = now_us / 1000000;
+    tv->tv_usec = now_us % 1000000;
+    now_us += 20000;  // a turn per look: nothing ever waits
+}
+}  // namespace scripted
+
+class ReplayLoop : public testing::Test {
+protected:
+    tiny::Screen s;
+    void SetUp() override {
+        s.build();
+        ASSERT_EQ(gfx_init(), 1);
+        ASSERT_EQ(input_init(global_key_hnd), 1);
+        strcpy(dataset, "tiny");
+        key_quit = 27;
+        const int left[2] = {276, 97}, right[2] = {275, 100}, drop[2] = {303, 113};
+        const int up[2] = {273, 119}, down[2] = {274, 115};
+        for (int a = 0; a < 2; a++) {
+            key_left[a] = left[a];
+            key_right[a] = right[a];
+            key_drop[a] = drop[a];
+            key_shift_up[a] = up[a];
+            key_shift_down[a] = down[a];
+        }
+        quit = 0;
+        framerate = 50.0f;
+        turn_interval_usec = 20000;
+        startinglevel = 5;  // the wandering flames: every background step draws from rand()
+        piecetypes = 4;
+        dbackground = 1;
+        scripted::now_us = 7 * 1000000LL + 3000;
+        scripted::late_every_us = scripted::escape_at_us = 0;
+        scripted::keys_on = false;
+        scripted::viewer_keys.clear();
+        scripted::rng = 4242;
+        timer_set_source(scripted::clock);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+    }
+    void TearDown() override {
+        timer_set_source(nullptr);
+        cpu_player[0] = cpu_player[1] = cpu_none;
+        replay_test_skip_every = 0;
+        quit = 0;
+        s.release();
+    }
+
+    // Plays `seconds` of the clock with random keys, then quits; returns the file it was recorded to.
+    std::string play_live(int n, int seconds, long long late_every_us = 0) {
+        players = n;
+        scripted::players_keyed = n;
+        scripted::keys_on = true;
+        scripted::end_us = scripted::now_us + seconds * 1000000LL;
+        scripted::late_every_us = late_every_us;
+        scripted::next_late_us = scripted::now_us + late_every_us;
+        game();
+        scripted::keys_on = false;
+        scripted::late_every_us = 0;
+        quit = 0;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        const std::vector<std::string> files = replay_list(replay_dir());
+        return files.empty() ? "" : files[0];
+    }
+
+    int verify(const std::string &path, std::string *out, std::string *err) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = replay_verify_file(path.c_str());
+        *out = testing::internal::GetCapturedStdout();
+        *err = testing::internal::GetCapturedStderr();
+        return status;
+    }
+};
+
+TEST_F(ReplayLoop, TwoPlayersWithManySkippedFramesVerifyExactly) {
+    const std::string path = play_live(2, 60, 130000);
+    ASSERT_FALSE(path.empty());
+    const int32_t live_score[2] = {player[0].score, player[1].score};
+    Replay r;
+    ASSERT_EQ(replay_load_report(path.c_str(), &r), 1);
+    int skipped = 0, actions = 0, checks = 0;
+    for (const ReplayTurn &t : decoded_turns(r)) {
+        skipped += !t.drawn;
+        for (const ReplayEvent &e : t.events) {
+            actions += e.kind == rev_action;
+            checks += e.kind == rev_check;
+        }
+    }
+    EXPECT_GT(r.result.turns, 1500u);
+    EXPECT_GT(skipped, static_cast<int>(r.result.turns / 10)) << "the loaded loop skipped too few frames";
+    EXPECT_GT(actions, 30);
+    EXPECT_GT(checks, 20);
+    RecordProperty("turns", static_cast<int>(r.result.turns));
+    RecordProperty("skipped", skipped);
+    EXPECT_EQ(r.result.score[0], live_score[0]);
+    EXPECT_EQ(r.result.score[1], live_score[1]);
+
+    players = 1;
+    std::string out, err;
+    EXPECT_EQ(verify(path, &out, &err), 0) << err;
+    char want[200];
+    snprintf(want, sizeof want,
+             "player 1: score %d, level 5 (recorded: score %d, level 5)\n"
+             "player 2: score %d, level 5 (recorded: score %d, level 5)\n",
+             live_score[0], live_score[0], live_score[1], live_score[1]);
+    EXPECT_EQ(out, want);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(players, 1) << "the settings come back after a playback";
+}
+
+// Whatever decides the random draws, changed in the file, shows as a difference at a named turn.
+TEST_F(ReplayLoop, AChangedRecordingIsCaughtAtTheTurnItGoesWrong) {
+    const std::string path = play_live(1, 20, 90000);
+    ASSERT_FALSE(path.empty());
+    Replay r;
+    ASSERT_EQ(replay_load_report(path.c_str(), &r), 1);
+    const std::vector<ReplayTurn> turns = decoded_turns(r);
+    size_t first_check = 0;
+    while (first_check < turns.size() && turns[first_check].events.empty()) first_check++;
+    ASSERT_LT(first_check + 50, turns.size());
+
+    struct Case {
+        const char *name;
+        void (*change)(ReplayHeader *h, std::vector<ReplayTurn> *t, size_t at);
+    };
+    const Case cases[] = {
+        {"another seed", [](ReplayHeader *h, std::vector<ReplayTurn> *, size_t) { h->seed ^= 1; }},
+        {"one background step fewer",
+         [](ReplayHeader *, std::vector<ReplayTurn> *t, size_t at) {
+             for (size_t i = at; i < t->size(); i++)
+                 if ((*t)[i].bg_steps) {
+                     (*t)[i].bg_steps--;
+                     return;
+                 }
+         }},
+        {"one background step more", [](ReplayHeader *, std::vector<ReplayTurn> *t, size_t at) { (*t)[at].bg_steps++; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplayHeader h = r.header;
+        std::vector<ReplayTurn> changed = turns;
+        c.change(&h, &changed, first_check + 1);
+        const std::string bad = test_home() + "/changed.gfr";
+        write_file(bad, encode_turns(h, changed, r.result));
+        std::string out, err;
+        EXPECT_EQ(verify(bad, &out, &err), 1);
+        unsigned at = 0, of = 0;
+        const std::string prefix = "glyphfall: replay '" + bad + "' differs from the recording at turn ";
+        ASSERT_EQ(err.compare(0, prefix.size(), prefix), 0) << err;
+        ASSERT_EQ(sscanf(err.c_str() + prefix.size(), "%u of %u", &at, &of), 2) << err;
+        EXPECT_EQ(of, r.result.turns);
+        EXPECT_GE(at, 1u);
+        EXPECT_LT(at, of) << "found by a check, before the end";
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    }
+}
+
+TEST_F(ReplayLoop, AReplayDoesNotEnterTheHighScoresAgain) {
+    for (HighScore &e : topscore) e.score = 1000000;
+    const std::string path = play_live(1, 5);
+    ASSERT_FALSE(path.empty());
+    for (HighScore &e : topscore) {
+        e.score = -1;
+        strcpy(e.name, "old");
+    }
+    scripted::push(KEY_RETURN, 1);  // would end a name entry, if one were shown
+    std::string out, err;
+    EXPECT_EQ(verify(path, &out, &err), 0) << err;
+    for (const HighScore &e : topscore) EXPECT_EQ(e.score, -1);
+    EXPECT_EQ(key_get_press(), KEY_RETURN);
+}
+
+// On screen: right and left switch between 1x, 4x and 16x, P stops the replay, Escape leaves it.
+TEST_F(ReplayLoop, ViewerKeysSetTheSpeedPauseAndLeave) {
+    const std::string path = play_live(1, 30);
+    ASSERT_FALSE(path.empty());
+    struct Case {
+        const char *name;
+        std::vector<int> keys;
+        uint32_t lo, hi;  // turns played in the two seconds before Escape
+    };
+    const Case cases[] = {
+        {"real speed", {}, 95, 105},
+        {"4x", {KEY_RIGHT}, 380, 420},
+        {"16x", {KEY_RIGHT, KEY_RIGHT}, 1500, 1650},
+        {"16x is the top", {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT}, 1500, 1650},
+        {"back to 4x", {KEY_RIGHT, KEY_RIGHT, KEY_LEFT}, 380, 420},
+        {"1x is the bottom", {KEY_LEFT, KEY_RIGHT}, 380, 420},
+        {"paused", {KEY_P}, 0, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scripted::viewer_keys = c.keys;
+        scripted::escape_at_us = scripted::now_us + 2000000;
+        ASSERT_EQ(replay_play_file(path.c_str()), 1);
+        EXPECT_GE(replay_turns_played(), c.lo);
+        EXPECT_LE(replay_turns_played(), c.hi);
+        EXPECT_EQ(sound_muted, 0);
+    }
+}
+
+TEST_F(ReplayLoop, WithoutHomeTheGameIsPlayedButNotRecorded) {
+    unsetenv("HOME");
+    testing::internal::CaptureStderr();
+    play_live(1, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "glyphfall: the game was not recorded: HOME is not set\n");
+}
+
+// A person against the computer, and the computer against itself, on a loaded loop: the
+// computer's keys are recorded with the person's, and the game verifies exactly without it.
+TEST_F(ReplayLoop, GamesOfTheComputerRecordAndVerify) {
+    const struct {
+        int cpu0, cpu1;
+    } cases[] = {{cpu_none, cpu_hard}, {cpu_easy, cpu_normal}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cpu0 << " against " << c.cpu1);
+        cpu_player[0] = c.cpu0;
+        cpu_player[1] = c.cpu1;
+        const std::string path = play_live(2, 40, 130000);
+        ASSERT_FALSE(path.empty());
+        const int32_t live_score[2] = {player[0].score, player[1].score};
+        Replay r;
+        ASSERT_EQ(replay_load_report(path.c_str(), &r), 1);
+        EXPECT_EQ(r.header.controller[0], c.cpu0);
+        EXPECT_EQ(r.header.controller[1], c.cpu1);
+        int computer_actions = 0;
+        for (const ReplayTurn &t : decoded_turns(r))
+            for (const ReplayEvent &e : t.events) computer_actions += e.kind == rev_action && e.player == 1;
+        EXPECT_GT(computer_actions, 10);  // a few pieces at least, however soon a well tops out
+        std::string out, err;
+        EXPECT_EQ(verify(path, &out, &err), 0) << err;
+        EXPECT_EQ(err, "");
+        char want[200];
+        snprintf(want, sizeof want,
+                 "player 1: score %d, level 5 (recorded: score %d, level 5)\n"
+                 "player 2: score %d, level 5 (recorded: score %d, level 5)\n",
+                 live_score[0], live_score[0], live_score[1], live_score[1]);
+        EXPECT_EQ(out, want);
+        EXPECT_GT(live_score[1], 0);  // the computer blew lines
+    }
+}
+
+// ---- The Replays screen's lines ----
+
+TEST(ReplayList, EachLineShowsDateWhoScoresLevelAndLength) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    struct Case {
+        const char *name;
+        int players_in_game, computer, score0, score1, level_reached;
+        uint32_t turns;
+        const char *want;
+    };
+    const Case cases[] = {
+        {"one player", 1, 0, 12500, 0, 4, 50 * 151, "11-14 22:13 1P 12500 L4 2:31"},
+        {"two players", 2, 0, 3000, 500, 1, 50 * 59 + 49, "11-14 22:13 2P 3000/500 L1 0:59"},
+        {"against the computer", 2, 2, 0, 7000, 2, 50 * 600, "11-14 22:13 CPU 0/7000 L2 10:00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay r;
+        r.header = sample_header(c.players_in_game);  // 1700000000: 2023-11-14 22:13:20 UTC
+        r.header.controller[1] = c.computer;
+        r.result = ReplayResult{c.turns, {c.score0, c.score1}, {c.level_reached, c.level_reached}};
+        EXPECT_EQ(replay_entry_line("/x/20231114-221320-01.gfr", &r), c.want);
+    }
+    EXPECT_EQ(replay_entry_line("/x/20231114-221320-01.gfr", nullptr), "11-14 22:13 unreadable");
+    EXPECT_EQ(replay_entry_line("/x/odd.gfr", nullptr), "? unreadable");
+    unsetenv("TZ");
+    tzset();
+}
