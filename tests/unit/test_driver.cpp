@@ -193,7 +193,7 @@ TEST_F(Driver, DataThatCannotBeLoadedEndsWithStatus1) {
         const char *message;
     };
     const Case cases[] = {
-        {"a picture", [](tinydata::Spec &s) { s.missing = {"logo.pcx"}; }, ""},
+        {"a picture", [](tinydata::Spec &s) { s.missing = {"logo.pcx"}; }, "glyphfall: logo.pcx is missing\n"},
         {"a block set text", [](tinydata::Spec &s) { s.missing = {"s01p2.txt"}; },
          "glyphfall: cannot open s01p2.txt in data dir\n"},
         {"a block set without frames", [](tinydata::Spec &s) { s.text["s00p1.txt"] = "0\n"; },
