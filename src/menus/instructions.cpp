@@ -6,6 +6,7 @@
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "menus/menus.h"
 
 static const char *const goal_lines[] = {
@@ -125,13 +126,19 @@ void instructions_draw(int page) {
 
 static void instr_draw(MenuScreen *s) { instructions_draw(s->selection); }
 
-// Any key turns the page; the last page goes back to the menu.
-static void instr_key(MenuScreen *s, int, int) {
+int instructions_turn(int page, int key) {
+    if (key == KEY_ESCAPE || page + 1 >= page_count) return -1;  // any key leaves the last page
+    if (key == KEY_LEFT || key == KEY_UP) return page > 0 ? page - 1 : 0;
+    return page + 1;  // Right, Down, Return and any other key turn forward, as they always did
+}
+
+static void instr_key(MenuScreen *s, int key, int) {
     if (s->done) return;
-    if (s->selection + 1 < page_count)
-        s->selection++;
-    else
+    const int next = instructions_turn(s->selection, key);
+    if (next < 0)
         s->done = 1;
+    else
+        s->selection = next;
 }
 
 void instructions(void) {

@@ -20,8 +20,9 @@ void more_options(void);          // the settings of the second settings file
 void more_options_draw(int selection);
 void redefinekeys(int p);
 void rdks_draw(int selection, int p);
-void redefinekey(int *slot);
-void rdk_draw(void);
+// The prompt for a new key; action names what the key is for. Escape and Return need a second press.
+void redefinekey(int *slot, const char *action = nullptr);
+void rdk_draw(const char *action = nullptr, int pending = 0);  // pending: Escape or Return pressed once
 
 // The Replays screen behind the main menu's last line: the kept games, Return watches one.
 void replays_screen(void);
@@ -71,5 +72,7 @@ constexpr int instructions_lines_max = 7;   // text lines per page, below the ti
 void instructions(void);
 void instructions_draw(int page);
 int instructions_pages(void);
+// The page after a key on the given page; -1 leaves the screen. Left and Up go back, Escape leaves.
+int instructions_turn(int page, int key);
 const char *instructions_title(int page);
 int instructions_text(int page, char text[][instructions_line_max + 1], int max);  // lines of a page

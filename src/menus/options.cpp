@@ -106,6 +106,8 @@ static const char *const key_labels[5] = {
     "Drop piece:%s",
 };
 
+static const char *const key_actions[5] = {"Move left", "Move right", "Shift up", "Shift down", "Drop"};
+
 void rdks_draw(int selection, int p) {
     const int h = font[0].glyph_h;
     const int y0 = scr_y_size / 2 - 3 * h;
@@ -126,7 +128,7 @@ static int rdks_player(const MenuScreen *s) { return *static_cast<const int *>(s
 
 static void rdks_choose(MenuScreen *s) {
     if (s->selection < 5)
-        redefinekey(key_slot(s->selection, rdks_player(s)));
+        redefinekey(key_slot(s->selection, rdks_player(s)), key_actions[s->selection]);
     else
         s->done = 1;
 }
@@ -143,30 +145,59 @@ void redefinekeys(int p) {
     menu_screen_run(&s);
 }
 
-void rdk_draw(void) {
+// Escape and Return run the menus: bound by accident they would leave a player stuck, so each
+// needs a second press in a row before it is taken.
+static int needs_confirming(int key) { return key == KEY_ESCAPE || key == KEY_RETURN; }
+
+void rdk_draw(const char *action, int pending) {
+    const int h = font[0].glyph_h;
+    const int y = scr_y_size / 2 - h / 2;
     menu_background_draw();
-    menu_line_draw(scr_y_size / 2 - font[0].glyph_h / 2, 0, "Please press the desired key");
+    if (action) menu_line_draw(y - 2 * h, 1, action);
+    menu_line_draw(y, 0, "Please press the desired key");
+    if (pending == KEY_ESCAPE)
+        menu_line_draw(y + 2 * h, 0, "Press Escape again to bind it");
+    else if (pending == KEY_RETURN)
+        menu_line_draw(y + 2 * h, 0, "Press Return again to bind it");
+    else {
+        menu_line_draw(y + 2 * h, 0, "Escape and Return are bound");
+        menu_line_draw(y + 3 * h, 0, "only when pressed twice");
+    }
     diff_indicator_draw();
     virt_cpy();
 }
 
-static void rdk_screen_draw(MenuScreen *) { rdk_draw(); }
+struct KeyPromptState {
+    int *slot;
+    const char *action;
+    int pending;  // Escape or Return pressed once, waiting for its second press; else 0
+};
+
+static KeyPromptState *prompt_state(MenuScreen *s) { return static_cast<KeyPromptState *>(s->data); }
+
+static void rdk_screen_draw(MenuScreen *s) { rdk_draw(prompt_state(s)->action, prompt_state(s)->pending); }
 
 static void rdk_key(MenuScreen *s, int key, int) {
     if (s->done) return;  // only the first key of the frame is taken
-    *static_cast<int *>(s->data) = key;
+    KeyPromptState *st = prompt_state(s);
+    if (needs_confirming(key) && st->pending != key) {
+        st->pending = key;
+        return;
+    }
+    *st->slot = key;
     s->done = 1;
 }
 
 static void rdk_idle(MenuScreen *s) { s->done = 1; }
 
-void redefinekey(int *slot) {
+void redefinekey(int *slot, const char *action) {
+    KeyPromptState st = {slot, action, 0};
     MenuScreen s = {};
     s.draw = rdk_screen_draw;
     s.key = rdk_key;
     s.idle = rdk_idle;
     s.idle_limit = 20.0f;
     s.animate = 1;
-    s.data = slot;
+    s.data = &st;
     menu_screen_run(&s);
 }

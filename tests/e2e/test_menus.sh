@@ -31,12 +31,22 @@ gf_expect_differ "$(gf_shotfile menu-instructions)" "$(gf_shotfile instructions-
 gf_key space
 gf_wait_shot instructions-2 5 unlike "$(gf_shotfile instructions-1)" "$lines"
 gf_expect_differ "$(gf_shotfile instructions-1)" "$(gf_shotfile instructions-2)" "a key turns the page" "$lines"
+gf_key Left
+gf_wait_shot instructions-back 5 like "$(gf_shotfile instructions-1)" "$lines"
+gf_expect_same "$(gf_shotfile instructions-1)" "$(gf_shotfile instructions-back)" "Left goes back a page" "$lines"
+gf_key Right
+gf_wait_shot instructions-2-again 5 like "$(gf_shotfile instructions-2)" "$lines"
 gf_key space space space space space space
 gf_wait_shot instructions-8 5 unlike "$(gf_shotfile instructions-2)" "$lines"
 kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended in the instructions"
 gf_key space
 gf_wait_shot menu-back 5 like "$(gf_shotfile menu-instructions)" "$lines"
 gf_expect_same "$(gf_shotfile menu-instructions)" "$(gf_shotfile menu-back)" "the last page goes back to the menu, same line" "$lines"
+gf_key Return
+gf_wait_shot instructions-again 5 like "$(gf_shotfile instructions-1)" "$lines"
+gf_key Escape
+gf_wait_shot menu-escape 5 like "$(gf_shotfile menu-instructions)" "$lines"
+gf_expect_same "$(gf_shotfile menu-instructions)" "$(gf_shotfile menu-escape)" "Escape leaves the instructions at once" "$lines"
 
 gf_key Up Return
 gf_wait_shot options 5 unlike "$(gf_shotfile menu-back)" "$lines"

@@ -93,7 +93,10 @@ std::vector<Screen> menu_screens() {
         {"key list", mid - 3 * h,
          {"Move piece left:" + longest_key, "Move piece right:" + longest_key, "Shift piece up:" + longest_key,
           "Shift piece down:" + longest_key, "Drop piece:" + longest_key, "Return to Options Menu"}},
-        {"key prompt", mid - h / 2, {"Please press the desired key"}},
+        {"key prompt", mid - h / 2 - 2 * h,
+         {"Shift down", "", "Please press the desired key", "", "Escape and Return are bound",
+          "only when pressed twice"}},
+        {"key prompt, Escape pressed once", mid - h / 2 + 2 * h, {"Press Escape again to bind it"}},
         {"top scores", mid - 4 * h, {"Top Scores"}},
     };
 }

@@ -443,6 +443,41 @@ TEST_F(Instructions, AnyKeyTurnsThePageAndTheLastPageLeaves) {
     EXPECT_EQ(key_get_press(), 0);
 }
 
+TEST_F(Instructions, PageMoves) {
+    const int last = instructions_pages() - 1;
+    ASSERT_GE(last, 2);
+    const struct {
+        int page, key, after;
+    } cases[] = {
+        {0, 275, 1},  {0, 274, 1},  {0, 13, 1},   {3, 275, 4},  // Right, Down, Return go forward
+        {3, 276, 2},  {3, 273, 2},                              // Left, Up go back
+        {0, 276, 0},  {0, 273, 0},                              // ... but not before the first page
+        {0, 27, -1},  {3, 27, -1},                              // Escape leaves at once
+        {2, 'x', 3},                                            // any other key still turns forward
+        {last, 13, -1}, {last, 275, -1}, {last, 276, -1}, {last, 'x', -1},  // the last page leaves on any key
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " key " << c.key);
+        EXPECT_EQ(instructions_turn(c.page, c.key), c.after);
+    }
+}
+
+TEST_F(Instructions, EscapeLeavesFromAnyPageAndBackPagesAreShownAgain) {
+    press_all({275, 275, 276, 27, 'z'});  // pages 1, 2, back to 2, then Escape
+    instructions();
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(quit, 0);
+    EXPECT_EQ(key_get_press(), 'z');  // Escape ended the screen in its frame; the next key is left
+
+    // Left on the first page keeps it: one Right short of the last page keeps the screen open.
+    step_clock::install(20000);
+    press_all({276, 273});
+    for (int i = 0; i < instructions_pages() - 1; i++) press(274);
+    safety_reading = 200;
+    instructions();
+    EXPECT_TRUE(timed_out);
+}
+
 TEST_F(Instructions, PagesFitTheScreenAndNameTheCurrentKeys) {
     key_left[0] = 271;
     key_drop[1] = 'q';

@@ -152,6 +152,37 @@ TEST_F(KeyPrompt, StoresTheFirstKeyPressed) {
     EXPECT_EQ(slot, 'm');
 }
 
+TEST_F(KeyPrompt, EscapeAndReturnAreBoundOnlyWhenPressedTwice) {
+    const struct {
+        std::vector<int> keys;
+        int slot;  // 0: still waiting when the keys ran out, the slot unchanged
+    } cases[] = {
+        {{27, 27}, 27},
+        {{13, 13}, 13},
+        {{27, 'a'}, 'a'},         // another key after a single Escape is bound at once
+        {{13, 276}, 276},
+        {{27, 13, 13}, 13},       // Return after Escape starts its own confirmation
+        {{27, 13, 27}, 0},
+        {{27}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.keys));
+        quit = 0;
+        timed_out = false;
+        step_clock::install(20000);
+        int slot = 303;
+        for (int k : c.keys) press(k);
+        if (c.slot) press('z');
+        safety_reading = 300;
+        redefinekey(&slot, "Move left");
+        EXPECT_EQ(slot, c.slot ? c.slot : 303);
+        EXPECT_EQ(timed_out, c.slot == 0);  // still waiting: ended by the safety net
+        if (c.slot) {
+            EXPECT_EQ(key_get_press(), 'z');  // the prompt ended in the frame of its key
+        }
+    }
+}
+
 TEST_F(KeyPrompt, TwentySecondsWithoutAKeyLeaveTheSlot) {
     int slot = 303;
     redefinekey(&slot);
@@ -238,6 +269,42 @@ TEST_F(OptionsDrawing, KeyListShowsKeyNames) {
     const int want[6] = {26, 18, 28, 28, 21, 22};
     for (int k = 0; k < 6; k++)
         EXPECT_EQ(glyphs_in_line(k == 5 ? font1_colour : font0_colour, y0 + 10 * k), want[k]) << k;
+}
+
+TEST_F(OptionsDrawing, PromptNamesTheActionAndExplainsTheSecondPress) {
+    const int y = 120 - 5;
+    const struct {
+        int pending;
+        int below[2];  // glyphs on the two lines under the prompt, a line apart
+    } cases[] = {
+        {0, {27, 23}},           // "Escape and Return are bound" / "only when pressed twice"
+        {27, {29, 0}},           // "Press Escape again to bind it"
+        {13, {29, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pending);
+        rdk_draw("Move right", c.pending);
+        EXPECT_EQ(glyphs_in_line(font1_colour, y - 20), 10);  // the action, highlighted
+        EXPECT_EQ(count_in_rect(font1_colour, 160 - 44, y - 20, 89, 10), 10 * 80);  // centred: 89 wide
+        EXPECT_EQ(glyphs_in_line(font0_colour, y), 28);
+        EXPECT_EQ(count_in_rows(font0_colour, y - 10, 10) + count_in_rows(font0_colour, y + 10, 10), 0);
+        EXPECT_EQ(glyphs_in_line(font0_colour, y + 20), c.below[0]);
+        EXPECT_EQ(glyphs_in_line(font0_colour, y + 30), c.below[1]);
+        EXPECT_EQ(count_in_rows(font1_colour, y - 10, scr_y_size - (y - 10)), 0);
+    }
+}
+
+TEST_F(KeyPrompt, TheKeyListNamesTheActionOnThePrompt) {
+    // The fourth line of player 2's list: the prompt is drawn for "Shift down".
+    step_clock::at(20, [] {
+        EXPECT_EQ(glyphs_in_line(font1_colour, 120 - 5 - 20), 10);
+        press('k');
+    });
+    press_all({274, 274, 274, 13});
+    step_clock::at(40, [] { press_all({274, 274, 13}); });  // leaves the list
+    redefinekeys(1);
+    EXPECT_EQ(key_shift_down[1], 'k');
+    EXPECT_FALSE(timed_out);
 }
 
 TEST_F(OptionsDrawing, PromptIsCentred) {
