@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdio>
 #include "app/app.h"
 #include "bg/bg.h"
 #include "gfx/gfxlib.h"
@@ -150,7 +151,10 @@ void piece_drawnext(Player *p, int force) {
 }
 
 void game_statistics_draw(void) {
-    if (players != 1) return;
+    if (players != 1) {
+        match_score_draw(0);
+        return;
+    }
     t_align = 0;
     v_print(stat_x[0], stat_y[0], 0, "Score:");
     v_print(stat_x[2], stat_y[2], 0, "Level:");
@@ -161,3 +165,47 @@ void game_statistics_draw(void) {
 }
 
 void box_draw(int x, int y, int colour) { block_put(x, y, colour); }
+
+// The game pictures frame each well with a border this wide; text between the wells stays off it.
+static constexpr int well_frame = 4;
+
+// The strip between the two wells' frames, from the top of the wells down.
+static void between_wells(int *x, int *w) {
+    *x = board_left[0] + board_x_pix_size + well_frame;
+    *w = board_left[1] - well_frame - *x;
+}
+
+// Player 1's wins, then player 2's: on one line when it fits between the wells, else one above the
+// other under the picture's "VS".
+void match_score_draw(int present_it) {
+    if (players != 2 || !match_on) return;
+    int x, w;
+    between_wells(&x, &w);
+    const int h = font[0].glyph_h;
+    const int y = board_top[0] + board_y_pix_size / 2 + h;
+    const int centre = x + w / 2;
+    char line[40];
+    std::snprintf(line, sizeof line, "%d : %d", match_wins[0], match_wins[1]);
+    const int one_line = strpixlen(line, 0) <= w;
+    const int rows = one_line ? 1 : 3;
+    restore(x, y, w, rows * h);
+    t_align = 1;
+    if (one_line) {
+        v_print(centre, y, 1, line);
+    } else {
+        v_printf(centre, y, 1, "%d", match_wins[0]);
+        v_print(centre, y + h, 1, ":");
+        v_printf(centre, y + 2 * h, 1, "%d", match_wins[1]);
+    }
+    if (present_it) present(x, y, w, rows * h);
+}
+
+void result_hint_draw(int present_it) {
+    const char *text = match_on ? "Return: leave  Space: play again" : "Press Return to leave";
+    const int h = font[0].glyph_h;
+    const int y = scr_y_size - h;
+    restore(0, y, scr_x_size, h);
+    t_align = 1;
+    v_print(scr_x_size / 2, y, 0, text);
+    if (present_it) present(0, y, scr_x_size, h);
+}

@@ -90,6 +90,16 @@ void status_field_refresh(int slot, int value, int digits, int shown_digits);
 enum PlayerAction { act_left, act_right, act_cycle_up, act_cycle_down, act_drop, act_count };
 void player_action(Player *p, int action, int pressed);
 
+// The two-player match chosen from the menu: one game after another while the players ask for
+// another at the result; the wins are kept until they go back to the menu.
+extern int match_on;       // a match is being played
+extern int match_wins[2];  // the games each player has won in it
+extern int rematch;        // asked for at a two-player result: the next game of the match follows
+void match_play(void);
+void match_count_result(void);  // at the end of a game: the winner's win
+void match_score_draw(int present);  // "2 : 1" between the wells during a match
+void result_hint_draw(int present);  // the line under a finished game that says how to leave it
+
 // The game loop and its key handling.
 int game(void);
 void key_handler(int key, int pressed);

@@ -73,6 +73,7 @@ void game_redraw(void) {
     if (!paused)
         for (int n = 0; n < players; n++) piece_drawnext(&player[n], 1);
     for (int n = 0; n < players; n++) board_draw(&player[n], paused, 1);
+    if (gameover && !replay_playing()) result_hint_draw(0);
     virt_cpy();
 }
 
@@ -108,6 +109,7 @@ int game(void) {
                 board_draw(&player[n], paused, 1);
                 if (!paused) piece_drawnext(&player[n], 0);
             }
+            if (gameover && !replay_playing()) result_hint_draw(1);  // after the wells, which wipe the strips below them
             dispframenum += 1;
         }
         replay_before_update();
@@ -117,6 +119,8 @@ int game(void) {
             if ((player[0].dead || player[1].dead) && !gameover) {
                 gameover = 1;
                 sound_fx(2);
+                match_count_result();
+                match_score_draw(1);
             }
         }
         replay_after_update();
@@ -158,6 +162,11 @@ void key_handler(int key, int pressed) {
             endgame = 1;
         else
             pausemenu = 1;
+    }
+    if (gameover && key == KEY_RETURN) endgame = 1;  // a finished game is left with Return too
+    if (gameover && key == KEY_SPACE && match_on && players == 2) {
+        rematch = 1;
+        endgame = 1;
     }
     if (key >= '1' && key <= '9') sound_fx(key - '1');
     if (key == '0') sound_fx(9);

@@ -28,16 +28,20 @@ static void menu_screen_draw(MenuScreen *s) { menu_draw(s->selection); }
 static void menu_choose(MenuScreen *s) {
     switch (s->selection) {
     case 0:
-    case 1:
-        players = s->selection + 1;
+        players = 1;
         cpu_player[0] = cpu_player[1] = cpu_none;
         game();
+        break;
+    case 1:
+        players = 2;
+        cpu_player[0] = cpu_player[1] = cpu_none;
+        match_play();
         break;
     case line_vs_cpu:  // the person is player 1, the computer player 2
         players = 2;
         cpu_player[0] = cpu_none;
         cpu_player[1] = cpu_strength_get();
-        game();
+        match_play();
         break;
     case 2:
         options();
@@ -63,7 +67,10 @@ void menu(void) {
     if (immedstart) {  // seeded here too, so that two immediate games do not deal the same pieces
         time_init();
         random_init();
-        game();
+        if (players == 2)
+            match_play();
+        else
+            game();
     }
     time_init();
     random_init();

@@ -88,6 +88,36 @@ void topten_save(void) {
     if (!ok || std::rename(tmp.c_str(), topten_file) != 0) std::remove(tmp.c_str());
 }
 
+// The right end of the name column: a name stops one letter gap before the scores (or the screen's
+// edge when the scores stand further right, or left of the names).
+static int name_column_end(void) {
+    const int end = ts_x1 > ts_x0 ? ts_x1 : scr_x_size;
+    return std::min(end, scr_x_size) - font[0].gap;
+}
+
+// The width of text drawn in the table's font, for a prefix of n characters of it.
+static int prefix_width(const char *text, size_t n) {
+    char part[name_max + 2];
+    n = std::min(n, sizeof part - 1);
+    std::memcpy(part, text, n);
+    part[n] = 0;
+    return strpixlen(part, 0);
+}
+
+int topten_name_fits(const char *name, int with_cursor) {
+    char text[name_max + 2];
+    std::snprintf(text, sizeof text, "%s%s", name, with_cursor ? "_" : "");
+    return ts_x0 + strpixlen(text, 0) <= name_column_end();
+}
+
+// How many characters of a name the table shows: those that end before the score column.
+static size_t name_shown(const char *name, int with_cursor) {
+    size_t n = strnlen(name, name_max);
+    const int cursor = with_cursor ? strpixlen("_", 0) + font[0].gap : 0;
+    while (n > 0 && ts_x0 + prefix_width(name, n) + cursor > name_column_end()) n--;
+    return n;
+}
+
 void topten_draw(int e) {
     const int h = font[0].glyph_h;
     const int y0 = scr_y_size / 2 - 4 * h;
@@ -98,7 +128,9 @@ void topten_draw(int e) {
     for (int i = 0; i < 5; i++) {
         const int y = y0 + (i + 3) * h;
         char text[name_max + 2];
-        name_set(text, topscore[i].name);
+        const size_t n = name_shown(topscore[i].name, i == e);  // a long name is cut at the column
+        std::memcpy(text, topscore[i].name, n);
+        text[n] = 0;
         if (i == e) std::strcat(text, "_");
         v_print(ts_x0, y, 0, text);
         v_printf(ts_x1, y, 0, "%08ld", (long)topscore[i].score);
@@ -121,6 +153,9 @@ static void entry_key(MenuScreen *s, int key, int chr) {
     } else if (chr != 0 && len < name_max) {
         name[len] = (char)chr;
         name[len + 1] = 0;
+        // The cursor must stay before the scores; a first letter is always taken, so that a name
+        // can be confirmed whatever the data set's font and columns.
+        if (len > 0 && !topten_name_fits(name, 1)) name[len] = 0;
     }
 }
 
@@ -132,6 +167,7 @@ int topten_update(int score) {
     topscore[p].score = score;
     const char *user = std::getenv("USER");
     name_set(topscore[p].name, user ? user : "");
+    topscore[p].name[name_shown(topscore[p].name, 1)] = 0;  // the offered name leaves room for the cursor
 
     MenuScreen s = {};  // waits for Return without a time limit
     s.draw = entry_draw;

@@ -1,6 +1,7 @@
 // The default data set "gf320" as the game loads it: layout, texts measured with the game's fonts,
 // pictures read by the game's PCX reader against ImageMagick, and the whole start-up load.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
+#include "menus/menus.h"
 #include "util/global.h"
 
 using namespace dscheck;
@@ -196,6 +198,22 @@ TEST_F(Gf320, HighScoreRowsFitTheirColumns) {
     }
 }
 
+// The name entry measures names in the data set's own font: the longest name it takes, with the
+// cursor after it, ends before the score column, and one more letter would run into the scores.
+TEST_F(Gf320, TheLongestNameTheEntryTakesEndsBeforeTheScores) {
+    for (char letter : {'W', 'i', '_'}) {  // a fixed-width font: every letter measures alike
+        SCOPED_TRACE(letter);
+        int n = 0;
+        while (n < 39 && topten_name_fits(std::string(n + 1, letter).c_str(), 1)) n++;
+        EXPECT_EQ(n, 17) << "8-pixel letters from x = 56, scores at x = 200";
+        Rect longest = text_at(ts_x0, 0, std::string(n, letter) + "_");
+        Rect one_more = text_at(ts_x0, 0, std::string(n + 1, letter) + "_");
+        EXPECT_LE(longest.x + longest.w, ts_x1 - font[0].gap);
+        EXPECT_GT(one_more.x + one_more.w, ts_x1 - font[0].gap);
+        EXPECT_TRUE(topten_name_fits(std::string(n + 1, letter).c_str(), 0)) << "a stored name has no cursor";
+    }
+}
+
 TEST_F(Gf320, BoardMessagesStayOnScreen) {
     int bw = board_x_size * box_x_size, bh = board_y_size * box_y_size;
     struct Msg {
@@ -211,6 +229,65 @@ TEST_F(Gf320, BoardMessagesStayOnScreen) {
             if (!m.two_player_only) continue;
             EXPECT_LE(r.w, bw) << m.text << " fits the well";
         }
+}
+
+// What a drawing call puts on a blank screen over a blank game picture: the box around it.
+template <class Draw>
+Rect drawn_box(Draw draw) {
+    std::vector<uint16_t> screen((size_t)scr_x_size * scr_y_size, 0), picture(screen.size() + 16, 0);
+    uint16_t *const old_vscr = vscr;
+    const Bitmap old_game[2] = {bmp_game[0], bmp_game[1]};
+    vscr = screen.data();
+    bmp_game[0] = bmp_game[1] = Bitmap{scr_x_size, scr_y_size, picture.data(), 0xF81F};
+    draw();
+    vscr = old_vscr;
+    bmp_game[0] = old_game[0];
+    bmp_game[1] = old_game[1];
+    int x0 = scr_x_size, y0 = scr_y_size, x1 = -1, y1 = -1;
+    for (int y = 0; y < scr_y_size; y++)
+        for (int x = 0; x < scr_x_size; x++)
+            if (screen[(size_t)y * scr_x_size + x]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? Rect{0, 0, 0, 0} : Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// The match score stands between the wells' frames, below the picture's "VS" in the middle; the
+// line under a finished game keeps clear of the wells, previews and labels of both layouts.
+TEST_F(Gf320, MatchScoreAndResultLineKeepClearOfTheGameScreen) {
+    board_x_pix_size = board_x_size * box_x_size;
+    board_y_pix_size = board_y_size * box_y_size;
+    players = 2;
+    match_on = 1;
+    for (int wins : {0, 7, 99}) {
+        SCOPED_TRACE(wins);
+        match_wins[0] = wins;
+        match_wins[1] = wins / 2;
+        Rect r = drawn_box([] { match_score_draw(0); });
+        EXPECT_GT(r.w, 0);
+        Rect left = well(0), right = well(1);
+        EXPECT_GE(r.x, left.x + left.w) << r;
+        EXPECT_LE(r.x + r.w, right.x) << r;
+        EXPECT_GE(r.y, board_top[0] + board_y_pix_size / 2 + line_h() / 2) << "below the middle's VS " << r;
+        EXPECT_LE(r.y + r.h, board_top[0] + board_y_pix_size) << r;
+    }
+    const std::vector<std::vector<int>> modes = {{2}, {0, 1}};
+    for (int on : {0, 1}) {
+        for (const auto &slots : modes) {
+            SCOPED_TRACE(testing::Message() << "match " << on << " wells " << slots.size());
+            players = (int)slots.size();
+            match_on = on;
+            Rect r = drawn_box([] { result_hint_draw(0); });
+            EXPECT_GT(r.w, 0);
+            EXPECT_TRUE(on_screen(r)) << r;
+            for (int sl : slots)
+                for (Rect other : {well(sl), preview(sl), next_label(sl)})
+                    EXPECT_FALSE(overlap(r, other)) << r << " and " << other;
+        }
+    }
+    players = 1;
+    match_on = 0;
 }
 
 TEST_F(Gf320, PauseMenuLinesFitOnTheCentredPanel) {

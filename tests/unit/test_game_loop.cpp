@@ -1,10 +1,14 @@
 // The game's key handling, the global keys and the paced game loop, on a tiny in-memory screen.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <vector>
 #include <SDL.h>
 #include <sys/time.h>
 #include <string>
 #include "input/keyboard.h"
+#include "menus/menus.h"
 #include "support/draw_fixture.h"
 #include "support/test_home.h"
 #include "util/timer.h"
@@ -181,6 +185,108 @@ TEST_F(GameKeys, QuitKey) {
     EXPECT_EQ(pausemenu, 0);
     press(113);
     EXPECT_EQ(pausemenu, 1);
+}
+
+// A finished game is left with Escape or Return; in a two-player match Space asks for the next game.
+TEST_F(GameKeys, KeysOnAFinishedGame) {
+    const struct {
+        int over, match, players, key;
+        int endgame, rematch, pausemenu;
+    } cases[] = {
+        {1, 0, 1, 13, 1, 0, 0},  {1, 0, 1, 27, 1, 0, 0},  {1, 1, 2, 13, 1, 0, 0},
+        {1, 1, 2, 27, 1, 0, 0},  {1, 1, 2, 32, 1, 1, 0},
+        {1, 0, 1, 32, 0, 0, 0},  {1, 0, 2, 32, 0, 0, 0},  // no match: Space does nothing
+        {0, 0, 1, 13, 0, 0, 0},  {0, 1, 2, 32, 0, 0, 0},  // during play Return and Space leave nothing
+        {0, 1, 2, 27, 0, 0, 1},
+        {1, 0, 1, 'a', 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "over " << c.over << " match " << c.match << " players " << c.players
+                                        << " key " << c.key);
+        gameover = c.over;
+        match_on = c.match;
+        players = c.players;
+        endgame = rematch = pausemenu = 0;
+        press(c.key);
+        release(c.key);
+        EXPECT_EQ(endgame, c.endgame);
+        EXPECT_EQ(rematch, c.rematch);
+        EXPECT_EQ(pausemenu, c.pausemenu);
+    }
+    match_on = rematch = gameover = endgame = pausemenu = 0;
+    players = 1;
+}
+
+TEST_F(GameKeys, AMatchCountsTheWinnerOfEachGame) {
+    const struct {
+        int dead0, dead1, on, players;
+        int wins0, wins1;
+    } cases[] = {
+        {0, 1, 1, 2, 1, 0},
+        {1, 0, 1, 2, 0, 1},
+        {1, 1, 1, 2, 0, 0},  // a tie
+        {1, 0, 0, 2, 0, 0},  // no match, no count
+        {1, 0, 1, 1, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dead0 << c.dead1 << " on " << c.on << " players " << c.players);
+        match_wins[0] = match_wins[1] = 0;
+        player[0].dead = c.dead0;
+        player[1].dead = c.dead1;
+        match_on = c.on;
+        players = c.players;
+        match_count_result();
+        EXPECT_EQ(match_wins[0], c.wins0);
+        EXPECT_EQ(match_wins[1], c.wins1);
+    }
+    match_on = 0;
+    players = 1;
+}
+
+// Between the wells: player 1's wins, then player 2's, on one line where it fits between the frames,
+// else one above the other. The strip is restored from the picture first.
+TEST_F(GameKeys, MatchScoreBetweenTheWells) {
+    players = 2;
+    match_on = 1;
+    match_wins[0] = 12;
+    match_wins[1] = 3;
+    const int y = board_top[0] + board_y_pix_size / 2 + tiny::GLYPH_H;
+    const int x0 = board_left[0] + board_x_pix_size + 4;  // the frames are 4 pixels wide
+
+    // The fixture's wells are 20 pixels apart: 12 inside the frames, too narrow for "12 : 3".
+    std::fill(vscr, vscr + tiny::SCR_W * tiny::SCR_H, 0x0042);
+    match_score_draw(0);
+    const int centre = x0 + (board_left[1] - 4 - x0) / 2;
+    EXPECT_EQ(s.text_at(1, centre - tiny::text_width("12") / 2, y), "12");
+    EXPECT_EQ(s.text_at(1, centre - tiny::text_width(":") / 2, y + tiny::GLYPH_H), ":");
+    EXPECT_EQ(s.text_at(1, centre - tiny::text_width("3") / 2, y + 2 * tiny::GLYPH_H), "3");
+    EXPECT_EQ(s.at(x0, y), tiny::game_pixel(1, x0, y));                       // the strip is the picture's
+    EXPECT_EQ(s.at(x0 - 1, y), 0x0042);                                 // the frame is left alone
+    EXPECT_EQ(s.at(x0, y + 3 * tiny::GLYPH_H), 0x0042);                 // and what lies below
+
+    board_left[1] = 60;  // 28 pixels inside the frames
+    std::fill(vscr, vscr + tiny::SCR_W * tiny::SCR_H, 0x0042);
+    match_score_draw(0);
+    const int wide_centre = x0 + (60 - 4 - x0) / 2;
+    EXPECT_EQ(s.text_at(1, wide_centre - tiny::text_width("12 : 3") / 2, y), "12 : 3");
+    EXPECT_EQ(s.at(x0, y + tiny::GLYPH_H), 0x0042);  // one line only
+
+    match_on = 0;  // no match (a replay, a one-player game): nothing between the wells
+    std::fill(vscr, vscr + tiny::SCR_W * tiny::SCR_H, 0x0042);
+    match_score_draw(0);
+    EXPECT_EQ(std::count(vscr, vscr + tiny::SCR_W * tiny::SCR_H, 0x0042), tiny::SCR_W * tiny::SCR_H);
+    players = 1;
+}
+
+TEST_F(GameKeys, ResultHintOnTheBottomLine) {
+    std::fill(vscr, vscr + tiny::SCR_W * tiny::SCR_H, 0x0042);
+    result_hint_draw(0);
+    const char *text = "Press Return to leave";
+    const int y = tiny::SCR_H - tiny::GLYPH_H;
+    EXPECT_EQ(s.text_at(0, tiny::SCR_W / 2 - tiny::text_width(text) / 2, y), text);
+    EXPECT_EQ(s.at(0, y), tiny::game_pixel(0, 0, y));  // the line is restored from the picture around the text
+    EXPECT_EQ(s.at(0, y - 1), 0x0042);
+    EXPECT_TRUE(s.guards_intact());
 }
 
 // P pauses and redraws the game screen at once: wells without blocks, "PAUSED", no previews.
@@ -405,6 +511,79 @@ TEST_F(GameLoop, UnpausedThePieceFalls) {
     game();
     EXPECT_EQ(paused, 0);
     EXPECT_LT(player[0].piece_y, board_y_size - 2);
+}
+
+// A clock that runs a test's actions at given turns: the action for turn t runs at the first look
+// at the clock in that turn.
+std::map<long, std::function<void()>> turn_script;
+void scripted_clock(struct timeval *tv) {
+    const long t = static_cast<long>((fake_us - 3 * 1000000LL) / 20000);
+    auto it = turn_script.find(t);
+    if (it != turn_script.end()) {
+        auto action = it->second;
+        turn_script.erase(it);
+        action();
+    }
+    fake_clock(tv);
+}
+
+// Two games of a match: the winner of each counts, the score shows between the wells at the result
+// and in the next game, Space plays again and Return goes back.
+TEST_F(GameLoop, AMatchPlaysGamesUntilThePlayersLeave) {
+    timer_set_source(scripted_clock);
+    timer_set_sleeper(sleep_on_fake_clock);
+    players = 2;
+    match_wins[0] = 5;  // left from an earlier match
+    const int y = board_top[0] + board_y_pix_size / 2 + tiny::GLYPH_H;
+    const int x0 = board_left[0] + board_x_pix_size + 4;
+    const int centre = x0 + (board_left[1] - 4 - x0) / 2 - tiny::GLYPH_W / 2;
+    std::vector<std::string> seen;
+    auto score = [&] {
+        return s.text_at(1, centre, y) + s.text_at(1, centre, y + tiny::GLYPH_H) +
+               s.text_at(1, centre, y + 2 * tiny::GLYPH_H);
+    };
+    turn_script.clear();
+    turn_script[5] = [&] { seen.push_back(score()); };
+    turn_script[10] = [] { player[1].dead = 1; };  // player 1 wins the first game
+    turn_script[20] = [&] {
+        seen.push_back(score());
+        push_key(32, 1);
+    };
+    turn_script[30] = [&] { seen.push_back(score()); };
+    turn_script[40] = [] { player[0].dead = 1; };  // the second game begins at turn 20 or so
+    turn_script[50] = [&] {
+        seen.push_back(score());
+        push_key(13, 1);
+    };
+    turn_script[200] = [] { quit = 1; };  // the safety net: the match must end before
+    match_play();
+    EXPECT_EQ(quit, 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0:0", "1:0", "1:0", "1:1"}));
+    EXPECT_EQ(match_wins[0], 1);
+    EXPECT_EQ(match_wins[1], 1);
+    EXPECT_EQ(match_on, 0);
+    players = 1;
+}
+
+TEST_F(GameLoop, AFinishedGameShowsHowToLeaveAndReturnLeaves) {
+    timer_set_source(scripted_clock);
+    timer_set_sleeper(sleep_on_fake_clock);
+    topscores_default();  // the score does not enter the table: the game goes straight back
+    const char *text = "Press Return to leave";
+    const int x = tiny::SCR_W / 2 - tiny::text_width(text) / 2, y = tiny::SCR_H - tiny::GLYPH_H;
+    std::vector<std::string> seen;
+    turn_script.clear();
+    turn_script[5] = [&] { seen.push_back(s.text_at(0, x, y)); };
+    turn_script[10] = [] { player[0].dead = 1; };
+    turn_script[20] = [&] {
+        seen.push_back(s.text_at(0, x, y));
+        push_key(13, 1);
+    };
+    turn_script[200] = [] { quit = 1; };
+    game();
+    EXPECT_EQ(quit, 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"", text}));
+    EXPECT_LT(logic_turns(), 30);
 }
 
 void push_focus(int gain, int state) {

@@ -127,7 +127,15 @@ TEST_F(TopTen, EmptyNameCannotBeConfirmed) {
     EXPECT_STREQ(topscore[3].name, "b");
 }
 
+// Narrow glyphs (3 pixels and a gap) and the whole screen for names: 39 characters and the cursor fit.
+void narrow_font_wide_column() {
+    for (int k = 0; k < 256; k++) font[0].right[k] = font[0].left[k] + 3;
+    ts_x0 = 0;
+    ts_x1 = 320;
+}
+
 TEST_F(TopTen, NamesAreCutTo39Characters) {
+    narrow_font_wide_column();
     const std::string user(50, 'u');
     setenv("USER", user.c_str(), 1);
     press_all({'x', 'y'});  // no room
@@ -135,6 +143,63 @@ TEST_F(TopTen, NamesAreCutTo39Characters) {
     EXPECT_EQ(topten_update(90000), 1);
     EXPECT_EQ(std::string(topscore[1].name), std::string(38, 'u') + "z");
     EXPECT_EQ(table()[2], (Entry{"Comet", 80000}));
+}
+
+// The fixture's font: 8-pixel glyphs with a 1-pixel gap; names from x = 40, scores from x = 200.
+// n characters measure 9n - 1, and a name must end a gap before the scores: at 199 at the latest.
+TEST_F(TopTen, NameFitIsMeasuredInTheFontUpToTheScoreColumn) {
+    const struct {
+        int x0, x1, length, with_cursor, fits;
+    } cases[] = {
+        {40, 200, 16, 1, 1},   // 17 glyphs with the cursor: 40 + 152 = 192
+        {40, 200, 17, 1, 0},   // 18 glyphs: 40 + 161 = 201, into the scores
+        {40, 200, 17, 0, 1},   // without the cursor: 40 + 152
+        {40, 200, 18, 0, 0},
+        {40, 193, 16, 1, 1},   // ends at 192: just a gap before the scores
+        {40, 192, 16, 1, 0},
+        {40, 400, 30, 1, 1},   // scores off the screen: the screen's edge, 40 + 278 = 318 < 320
+        {40, 400, 31, 1, 0},
+        {40, 10, 30, 1, 1},    // scores left of the names: the screen's edge as well
+        {40, 10, 31, 1, 0},
+        {40, 200, 0, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x0 << ".." << c.x1 << " " << c.length << " cursor " << c.with_cursor);
+        ts_x0 = c.x0;
+        ts_x1 = c.x1;
+        EXPECT_EQ(topten_name_fits(std::string(c.length, 'W').c_str(), c.with_cursor), c.fits);
+    }
+}
+
+TEST_F(TopTen, NameEntryStopsAtTheScoreColumnWithTheCursorInSight) {
+    unsetenv("USER");
+    for (int i = 0; i < 20; i++) press('a' + i);
+    step_clock::at(200, [] {
+        // during the entry: 16 letters and the cursor, then nothing up to the scores
+        EXPECT_EQ(count_in_rect(font0_colour, 40, 80 + 40, 16 * 9 + 8, 10), 17 * 80);
+        EXPECT_EQ(count_in_rect(font0_colour, 40 + 17 * 9 - 1, 80 + 40, 200 - (40 + 17 * 9 - 1), 10), 0);
+        press_all({8, 'z', 'y', 13});  // erase one: room for one more letter only
+    });
+    EXPECT_EQ(topten_update(90000), 1);
+    EXPECT_FALSE(timed_out);
+    EXPECT_EQ(std::string(topscore[1].name), "abcdefghijklmnoz");
+    EXPECT_NE(file_text(topfile).find("abcdefghijklmnoz\n90000\n"), std::string::npos);
+}
+
+TEST_F(TopTen, OfferedNameIsCutToLeaveRoomForTheCursor) {
+    setenv("USER", "averyverylongloginname", 1);
+    press_all({'x', 8, 'q', 'r', 13});  // the cut name is full: x is refused; after an erase only q fits
+    EXPECT_EQ(topten_update(90000), 1);
+    EXPECT_EQ(std::string(topscore[1].name), "averyverylongloq");
+}
+
+TEST_F(TopTen, EveryFontTakesAFirstLetter) {
+    unsetenv("USER");
+    ts_x1 = 45;  // not even one letter fits before the scores
+    press_all({'a', 'b', 13});
+    EXPECT_EQ(topten_update(90000), 1);
+    EXPECT_FALSE(timed_out);
+    EXPECT_STREQ(topscore[1].name, "a");
 }
 
 TEST_F(TopTen, NameEntryWaitsWithoutATimeLimit) {
@@ -297,12 +362,11 @@ TEST_F(TopTen, DrawsTitleNamesScoresAndCursor) {
     EXPECT_EQ(count_in_rows(font1_colour, y0, 10), 10 * 80);  // "Top Scores"
     EXPECT_EQ(count_in_rect(font1_colour, 160 - 49, y0, 98, 10), 10 * 80);  // centred: 10 * 9 - 1 = 89 wide
     EXPECT_EQ(count_in_rows(font0_colour, y0 + 10, 20), 0);                 // two empty lines
-    const int name_glyphs[5] = {5, 39, 5 /* "Flux_" */, 4, 3};
+    const int name_glyphs[5] = {5, 17 /* cut at the score column */, 5 /* "Flux_" */, 4, 3};
     for (int i = 0; i < 5; i++) {
         const int y = y0 + (i + 3) * 10;
         SCOPED_TRACE(i);
         EXPECT_EQ(count_in_rect(font0_colour, 0, y, ts_x0, 10), 0);  // names start at ts_x0
-        if (i == 1) continue;  // the long name runs under the scores and is cut at the screen edge
         EXPECT_EQ(count_in_rect(font0_colour, ts_x0, y, name_glyphs[i] * 9 - 1, 10), name_glyphs[i] * 80);
         // eight digits from ts_x1 (a minus sign takes one of them), and nothing else on the line
         EXPECT_EQ(count_in_rect(font0_colour, ts_x1, y, 8 * 9 - 1, 10), 8 * 80);
