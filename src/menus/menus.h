@@ -37,7 +37,7 @@ void topten_save(void);
 int topten_update(int score);
 void topten(void);
 void topten_draw(int e);
-// 1 when a name (followed by the entry's cursor "_" when with_cursor) ends before the score column.
+// 1 when a name (followed by the entry's cursor "_" when with_cursor) ends a blank before the scores.
 int topten_name_fits(const char *name, int with_cursor);
 
 // The draw, poll and wait cycle that every menu screen runs, 50 turns per second.

@@ -88,11 +88,11 @@ void topten_save(void) {
     if (!ok || std::rename(tmp.c_str(), topten_file) != 0) std::remove(tmp.c_str());
 }
 
-// The right end of the name column: a name stops one letter gap before the scores (or the screen's
-// edge when the scores stand further right, or left of the names).
+// The right end of the name column: a name keeps a blank's width clear of the scores (or of the
+// screen's edge when the scores stand further right, or left of the names), so the two never touch.
 static int name_column_end(void) {
     const int end = ts_x1 > ts_x0 ? ts_x1 : scr_x_size;
-    return std::min(end, scr_x_size) - font[0].gap;
+    return std::min(end, scr_x_size) - strpixlen(" ", 0) - 2 * font[0].gap;
 }
 
 // The width of text drawn in the table's font, for a prefix of n characters of it.

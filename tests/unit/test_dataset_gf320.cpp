@@ -199,17 +199,17 @@ TEST_F(Gf320, HighScoreRowsFitTheirColumns) {
 }
 
 // The name entry measures names in the data set's own font: the longest name it takes, with the
-// cursor after it, ends before the score column, and one more letter would run into the scores.
+// cursor after it, ends a blank before the score column; one more letter would touch the scores.
 TEST_F(Gf320, TheLongestNameTheEntryTakesEndsBeforeTheScores) {
     for (char letter : {'W', 'i', '_'}) {  // a fixed-width font: every letter measures alike
         SCOPED_TRACE(letter);
         int n = 0;
         while (n < 39 && topten_name_fits(std::string(n + 1, letter).c_str(), 1)) n++;
-        EXPECT_EQ(n, 17) << "8-pixel letters from x = 56, scores at x = 200";
-        Rect longest = text_at(ts_x0, 0, std::string(n, letter) + "_");
-        Rect one_more = text_at(ts_x0, 0, std::string(n + 1, letter) + "_");
-        EXPECT_LE(longest.x + longest.w, ts_x1 - font[0].gap);
-        EXPECT_GT(one_more.x + one_more.w, ts_x1 - font[0].gap);
+        EXPECT_EQ(n, 16) << "8-pixel letters from x = 56, scores at x = 200";
+        Rect longest = text_at(ts_x0, 0, std::string(n, letter) + "_ ");
+        Rect one_more = text_at(ts_x0, 0, std::string(n + 1, letter) + "_ ");
+        EXPECT_LE(longest.x + longest.w + font[0].gap, ts_x1);
+        EXPECT_GT(one_more.x + one_more.w + font[0].gap, ts_x1);
         EXPECT_TRUE(topten_name_fits(std::string(n + 1, letter).c_str(), 0)) << "a stored name has no cursor";
     }
 }

@@ -146,21 +146,22 @@ TEST_F(TopTen, NamesAreCutTo39Characters) {
 }
 
 // The fixture's font: 8-pixel glyphs with a 1-pixel gap; names from x = 40, scores from x = 200.
-// n characters measure 9n - 1, and a name must end a gap before the scores: at 199 at the latest.
+// n characters measure 9n - 1, and a name keeps a blank (8 pixels and two gaps) clear of the scores:
+// it ends at 190 at the latest.
 TEST_F(TopTen, NameFitIsMeasuredInTheFontUpToTheScoreColumn) {
     const struct {
         int x0, x1, length, with_cursor, fits;
     } cases[] = {
-        {40, 200, 16, 1, 1},   // 17 glyphs with the cursor: 40 + 152 = 192
-        {40, 200, 17, 1, 0},   // 18 glyphs: 40 + 161 = 201, into the scores
-        {40, 200, 17, 0, 1},   // without the cursor: 40 + 152
-        {40, 200, 18, 0, 0},
-        {40, 193, 16, 1, 1},   // ends at 192: just a gap before the scores
-        {40, 192, 16, 1, 0},
-        {40, 400, 30, 1, 1},   // scores off the screen: the screen's edge, 40 + 278 = 318 < 320
-        {40, 400, 31, 1, 0},
-        {40, 10, 30, 1, 1},    // scores left of the names: the screen's edge as well
-        {40, 10, 31, 1, 0},
+        {40, 200, 15, 1, 1},   // 16 glyphs with the cursor: 40 + 143 = 183
+        {40, 200, 16, 1, 0},   // 17 glyphs: 40 + 152 = 192, into the blank before the scores
+        {40, 200, 16, 0, 1},   // without the cursor: 40 + 143
+        {40, 200, 17, 0, 0},
+        {40, 193, 15, 1, 1},   // ends at 183, a blank and its gaps before 193
+        {40, 192, 15, 1, 0},
+        {40, 400, 29, 1, 1},   // scores off the screen: the screen's edge, 40 + 269 = 309
+        {40, 400, 30, 1, 0},
+        {40, 10, 29, 1, 1},    // scores left of the names: the screen's edge as well
+        {40, 10, 30, 1, 0},
         {40, 200, 0, 1, 1},
     };
     for (const auto &c : cases) {
@@ -175,22 +176,22 @@ TEST_F(TopTen, NameEntryStopsAtTheScoreColumnWithTheCursorInSight) {
     unsetenv("USER");
     for (int i = 0; i < 20; i++) press('a' + i);
     step_clock::at(200, [] {
-        // during the entry: 16 letters and the cursor, then nothing up to the scores
-        EXPECT_EQ(count_in_rect(font0_colour, 40, 80 + 40, 16 * 9 + 8, 10), 17 * 80);
-        EXPECT_EQ(count_in_rect(font0_colour, 40 + 17 * 9 - 1, 80 + 40, 200 - (40 + 17 * 9 - 1), 10), 0);
+        // during the entry: 15 letters and the cursor, then nothing up to the scores
+        EXPECT_EQ(count_in_rect(font0_colour, 40, 80 + 40, 15 * 9 + 8, 10), 16 * 80);
+        EXPECT_EQ(count_in_rect(font0_colour, 40 + 16 * 9 - 1, 80 + 40, 200 - (40 + 16 * 9 - 1), 10), 0);
         press_all({8, 'z', 'y', 13});  // erase one: room for one more letter only
     });
     EXPECT_EQ(topten_update(90000), 1);
     EXPECT_FALSE(timed_out);
-    EXPECT_EQ(std::string(topscore[1].name), "abcdefghijklmnoz");
-    EXPECT_NE(file_text(topfile).find("abcdefghijklmnoz\n90000\n"), std::string::npos);
+    EXPECT_EQ(std::string(topscore[1].name), "abcdefghijklmnz");
+    EXPECT_NE(file_text(topfile).find("abcdefghijklmnz\n90000\n"), std::string::npos);
 }
 
 TEST_F(TopTen, OfferedNameIsCutToLeaveRoomForTheCursor) {
     setenv("USER", "averyverylongloginname", 1);
-    press_all({'x', 8, 'q', 'r', 13});  // the cut name is full: x is refused; after an erase only q fits
+    press_all({'x', 8, 'q', 'r', 13});  // "averyverylonglo" is full: x is refused; after an erase only q fits
     EXPECT_EQ(topten_update(90000), 1);
-    EXPECT_EQ(std::string(topscore[1].name), "averyverylongloq");
+    EXPECT_EQ(std::string(topscore[1].name), "averyverylonglq");
 }
 
 TEST_F(TopTen, EveryFontTakesAFirstLetter) {
@@ -362,7 +363,7 @@ TEST_F(TopTen, DrawsTitleNamesScoresAndCursor) {
     EXPECT_EQ(count_in_rows(font1_colour, y0, 10), 10 * 80);  // "Top Scores"
     EXPECT_EQ(count_in_rect(font1_colour, 160 - 49, y0, 98, 10), 10 * 80);  // centred: 10 * 9 - 1 = 89 wide
     EXPECT_EQ(count_in_rows(font0_colour, y0 + 10, 20), 0);                 // two empty lines
-    const int name_glyphs[5] = {5, 17 /* cut at the score column */, 5 /* "Flux_" */, 4, 3};
+    const int name_glyphs[5] = {5, 16 /* cut a blank before the scores */, 5 /* "Flux_" */, 4, 3};
     for (int i = 0; i < 5; i++) {
         const int y = y0 + (i + 3) * 10;
         SCOPED_TRACE(i);
