@@ -73,7 +73,7 @@ void game_redraw(void) {
     if (!paused)
         for (int n = 0; n < players; n++) piece_drawnext(&player[n], 1);
     for (int n = 0; n < players; n++) board_draw(&player[n], paused, 1);
-    if (gameover && !replay_playing()) result_hint_draw(0);
+    if (gameover) result_hint_draw(0);
     virt_cpy();
 }
 
@@ -109,7 +109,7 @@ int game(void) {
                 board_draw(&player[n], paused, 1);
                 if (!paused) piece_drawnext(&player[n], 0);
             }
-            if (gameover && !replay_playing()) result_hint_draw(1);  // after the wells, which wipe the strips below them
+            if (gameover) result_hint_draw(1);  // after the wells, which wipe the strips below them
             dispframenum += 1;
         }
         replay_before_update();

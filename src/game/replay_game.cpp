@@ -306,7 +306,7 @@ static void viewer_keys(void) {
     int key, pressed;
     while (key_get(&key, &pressed)) {
         if (!pressed) continue;
-        if (key == KEY_ESCAPE) viewer_left = 1;
+        if (key == KEY_ESCAPE || (key == KEY_RETURN && gameover)) viewer_left = 1;  // as in the game itself
         if (key == KEY_P) viewer_paused = !viewer_paused;
         if (key == KEY_RIGHT) speed_step(1);
         if (key == KEY_LEFT) speed_step(-1);

@@ -1,5 +1,6 @@
 // Replays: the file format, damaged files, pruning, and games recorded by the loop and played back.
 #include <gtest/gtest.h>
+#include <map>
 #include <SDL.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -429,6 +430,7 @@ long long now_us, end_us, late_every_us, next_late_us, escape_at_us;
 bool keys_on;
 uint32_t rng;
 std::vector<int> viewer_keys;  // pushed at the first look at the clock
+std::map<long long, int> key_at;  // a key tapped at the first look at or after a time
 int players_keyed;
 
 uint32_t next() { return (rng = rng * 1103515245u + 12345u) >> 16; }
@@ -471,6 +473,11 @@ void clock(struct timeval *tv) {
         push(k, 0);
     }
     viewer_keys.clear();
+    while (!key_at.empty() && key_at.begin()->first <= now_us) {
+        push(key_at.begin()->second, 1);
+        push(key_at.begin()->second, 0);
+        key_at.erase(key_at.begin());
+    }
     if (escape_at_us && now_us >= escape_at_us) {
         push(KEY_ESCAPE, 1);
         escape_at_us = 0;
@@ -509,6 +516,7 @@ protected:
         scripted::late_every_us = scripted::escape_at_us = 0;
         scripted::keys_on = false;
         scripted::viewer_keys.clear();
+        scripted::key_at.clear();
         scripted::rng = 4242;
         timer_set_source(scripted::clock);
         SDL_Event e;
@@ -677,6 +685,29 @@ TEST_F(ReplayLoop, ViewerKeysSetTheSpeedPauseAndLeave) {
         EXPECT_LE(replay_turns_played(), c.hi);
         EXPECT_EQ(sound_muted, 0);
     }
+}
+
+// Return leaves a replay as it leaves the game: once the game is over, and not before.
+TEST_F(ReplayLoop, ReturnLeavesTheReplayOfAFinishedGameOnly) {
+    for (HighScore &e : topscore) e.score = 1000000;  // no name entry after the game
+    players = 1;
+    scripted::push(303, 1);  // the drop held all game long: the well fills within seconds
+    scripted::escape_at_us = scripted::now_us + 20 * 1000000LL;
+    game();
+    ASSERT_EQ(player[0].dead, 1) << "the game was not over when it was left";
+    const std::vector<std::string> files = replay_list(replay_dir());
+    ASSERT_FALSE(files.empty());
+    Replay r;
+    ASSERT_EQ(replay_load_report(files[0].c_str(), &r), 1);
+    ASSERT_GT(r.result.turns, 900u);  // the twenty seconds up to Escape
+
+    const long long start = scripted::now_us;
+    scripted::key_at = {{start + 100000, KEY_RETURN}, {start + 18 * 1000000LL, KEY_RETURN}};
+    scripted::escape_at_us = start + 60 * 1000000LL;  // had neither Return left: Escape ends it
+    ASSERT_EQ(replay_play_file(files[0].c_str()), 1);
+    EXPECT_NE(scripted::escape_at_us, 0) << "Escape was needed";
+    EXPECT_GE(replay_turns_played(), 850u) << "the first Return, early in the game, left";
+    EXPECT_LT(replay_turns_played(), r.result.turns) << "left at the second Return, before the end";
 }
 
 TEST_F(ReplayLoop, WithoutHomeTheGameIsPlayedButNotRecorded) {
