@@ -250,9 +250,10 @@ static void copy_rows_32(const uint16_t *v, int x0, int y0, int x1, int y1, int 
     }
 }
 
-// A 16-bit display at 3 or 4 times: each pixel repeated scale times across, and each finished
-// display row copied to the scale - 1 rows below it.
-static void copy_rows_16_scaled(const uint16_t *v, int x0, int y0, int x1, int y1, int scale) {
+// A 16-bit display at 3 or 4 times: each pixel repeated across, and each finished display row
+// copied to the rows below it. The scale is a constant so that the inner loop unrolls.
+template <int scale>
+static void copy_rows_16_scaled(const uint16_t *v, int x0, int y0, int x1, int y1) {
     const int step = screen->pitch / 2;
     uint16_t *const base = static_cast<uint16_t *>(screen->pixels);
     const int w = x1 - x0;
@@ -281,8 +282,12 @@ static void copy_rows(const uint16_t *v, int x0, int y0, int x1, int y1) {
             memcpy(base + (size_t)r * step + x0, v + (size_t)r * scr_x_size + x0, (size_t)w * 2);
         return;
     }
-    if (shown_scale > 2) {
-        copy_rows_16_scaled(v, x0, y0, x1, y1, shown_scale);
+    if (shown_scale == 3) {
+        copy_rows_16_scaled<3>(v, x0, y0, x1, y1);
+        return;
+    }
+    if (shown_scale == 4) {
+        copy_rows_16_scaled<4>(v, x0, y0, x1, y1);
         return;
     }
     for (int r = y0; r < y1; r++) {
