@@ -149,11 +149,20 @@ int gfx_init(void) {
     return set_mode();
 }
 
+// Closing the video system empties the event queue: the key and pad events still waiting there are
+// taken out first and put back once the new mode is up, so that keys typed meanwhile still count.
+static constexpr int kept_events_max = 64;
+static constexpr Uint32 kept_event_mask = SDL_KEYDOWNMASK | SDL_KEYUPMASK | SDL_JOYEVENTMASK | SDL_QUITMASK;
+
 static int gfx_reinit(void) {
+    SDL_Event kept[kept_events_max];
+    SDL_PumpEvents();
+    const int n = SDL_PeepEvents(kept, kept_events_max, SDL_GETEVENT, kept_event_mask);
     SDL_FreeSurface(screen);
     screen = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_InitSubSystem(SDL_INIT_VIDEO);
+    for (int i = 0; i < n; i++) SDL_PushEvent(&kept[i]);
     if (!set_mode())
         return 0;
     SDL_SetPalette(screen, SDL_PHYSPAL, colors, 0, 256);

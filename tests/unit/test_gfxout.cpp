@@ -204,6 +204,26 @@ TEST_F(Display, ScaleSettingsStayInRange) {
     gfx_set_scale(1);
 }
 
+// A mode change restarts SDL's video system, which empties the event queue: keys and pad events
+// that were waiting come out afterwards, in their order.
+TEST_F(Display, EventsWaitingDuringAModeChangeSurviveIt) {
+    ASSERT_EQ(gfx_init(), 1);
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_a;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+    e = {};
+    e.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.button = 5;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+    ASSERT_EQ(gfx_set_scale(3), 1);
+    std::vector<int> seen;
+    while (SDL_PollEvent(&e))
+        if (e.type == SDL_KEYDOWN || e.type == SDL_JOYBUTTONDOWN)
+            seen.push_back(e.type == SDL_KEYDOWN ? e.key.keysym.sym : 1000 + e.jbutton.button);
+    EXPECT_EQ(seen, (std::vector<int>{SDLK_a, 1005}));
+}
+
 // Rectangles that leave the virtual screen copy only the part inside it.
 TEST_F(Display, RectangleCopyIsCutToTheScreen) {
     const std::vector<uint16_t> v = pattern();
