@@ -136,7 +136,8 @@ int config_load(const char *path) {
     return 1;
 }
 
-// The settings the configuration file holds, in the order it holds them after the version.
+// The settings the configuration file holds, in the order it holds them after the version; the
+// window's scale stands for the double-size switch, so that a save keeps a larger scale.
 using ConfigValues = std::array<int, 17>;
 
 static ConfigValues config_current(void) {
@@ -145,7 +146,7 @@ static ConfigValues config_current(void) {
     for (int p = 0; p < 2; p++)
         for (int k : {key_left[p], key_right[p], key_drop[p], key_shift_up[p], key_shift_down[p]}) v[i++] = k;
     v[15] = gfx_get_fullscreen();
-    v[16] = gfx_get_doublesize();
+    v[16] = gfx_get_scale();
     return v;
 }
 
@@ -159,7 +160,7 @@ static void config_apply(const ConfigValues &v) {
     for (int p = 0; p < 2; p++)
         for (int *k : {&key_left[p], &key_right[p], &key_drop[p], &key_shift_up[p], &key_shift_down[p]}) *k = v[i++];
     if (gfx_get_fullscreen() != v[15]) gfx_set_fullscreen(v[15]);
-    if (gfx_get_doublesize() != v[16]) gfx_set_doublesize(v[16]);
+    if (gfx_get_scale() != v[16]) gfx_set_scale(v[16]);
 }
 
 static ConfigValues loaded_values;
