@@ -14,6 +14,7 @@ gf_find_window
 wait_size() {
     local waited=0 geom
     while :; do
+        gf_current_window
         geom=$(xdotool getwindowgeometry "$GF_WINDOW" 2>/dev/null | sed -n 's/.*Geometry: //p')
         [ "$geom" = "${1}x${2}" ] && return 0
         [ $waited -lt 200 ] || gf_fail "the window is $geom, not ${1}x${2}"
