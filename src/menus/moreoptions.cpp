@@ -42,10 +42,18 @@ static void focus_pause_step(int dir) {
     prefs_set_int("pause_on_focus_loss", pause_on_focus_loss);
 }
 
+static const char *auto_repeat_value(void) { return auto_repeat ? "Yes" : "No"; }
+
+static void auto_repeat_step(int dir) {
+    auto_repeat = dir > 0;
+    prefs_set_int("auto_repeat", auto_repeat);
+}
+
 static const MoreOptionLine more_option_lines[] = {
     {"Sound:%s", volume_value, volume_step, nullptr},
     {"Pause on focus loss:%s", focus_pause_value, focus_pause_step, nullptr},
     {"CPU strength:%s", cpu_strength_value, cpu_strength_step, nullptr},
+    {"Auto-repeat:%s", auto_repeat_value, auto_repeat_step, nullptr},
 };
 
 static constexpr int more_option_count = sizeof more_option_lines / sizeof more_option_lines[0];
