@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include "game/cpu.h"
+#include "gfx/gfxout.h"
 #include "input/keys.h"
 #include "sound/sound.h"
 #include "support/menu_env.h"
@@ -205,20 +206,23 @@ TEST_F(OptionsDrawing, MoreOptionsShowsItsSettingsAndTheWayBack) {
     pause_on_focus_loss = 1;
     auto_repeat = 0;
     prefs_load(nullptr);
-    more_options_draw(4);
-    const int y0 = 120 - 25;  // five lines, centred
+    gfx_set_scale(1);
+    constexpr int lines = 6;
+    more_options_draw(lines - 1);
+    const int y0 = 120 - lines * 10 / 2;  // centred
     EXPECT_EQ(glyphs_in_line(font0_colour, y0), 9);            // Sound:Off
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 10), 23);      // Pause on focus loss:Yes
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 20), 19);      // CPU strength:Normal
-    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 30), 14);      // Auto-repeat:No
-    EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 40), 22);      // Return to Options Menu, chosen
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 30), 14);      // Window size:1x
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 40), 14);      // Auto-repeat:No
+    EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 10 * (lines - 1)), 22);  // Return to Options Menu, chosen
     sound_set_volume(sound_volume_full);
     pause_on_focus_loss = 0;
     auto_repeat = 1;
     more_options_draw(0);
     EXPECT_EQ(glyphs_in_line(font1_colour, y0), 10);           // Sound:Full
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 10), 22);      // Pause on focus loss:No
-    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 30), 15);      // Auto-repeat:Yes
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 40), 15);      // Auto-repeat:Yes
     pause_on_focus_loss = 1;
     auto_repeat = 0;
     const struct {
@@ -349,7 +353,7 @@ TEST_F(MoreOptions, AutoRepeatSwitchesAndIsSaved) {
         EXPECT_EQ(prefs_get_int("auto_repeat", -1, 0, 1), -1);
         auto_repeat = c.start;
         for (int i = 0; i < 7; i++) press(KEY_DOWN);
-        press_all({KEY_RETURN, KEY_DOWN, KEY_DOWN, KEY_DOWN, c.key});  // More Options, Auto-repeat
+        press_all({KEY_RETURN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, c.key});  // More Options, Auto-repeat
         options_leave_more_and_main();
         options();
         EXPECT_FALSE(timed_out);
@@ -365,4 +369,26 @@ TEST_F(MoreOptions, AutoRepeatSwitchesAndIsSaved) {
         EXPECT_EQ(std::string(line), "auto_repeat " + std::to_string(c.want) + "\n");
     }
     auto_repeat = 0;
+}
+
+// "Window size" steps through 1x to 4x and stops at both ends; the display follows at once.
+TEST_F(MoreOptions, WindowSizeStepsThroughTheScales) {
+    const struct {
+        int start, key, want;
+    } cases[] = {{1, KEY_RIGHT, 2}, {3, KEY_RIGHT, 4}, {4, KEY_RIGHT, 4}, {4, KEY_LEFT, 3}, {1, KEY_LEFT, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " key " << c.key);
+        step_clock::install(20000);
+        gfx_set_scale(c.start);
+        for (int i = 0; i < 7; i++) press(KEY_DOWN);
+        press_all({KEY_RETURN, KEY_DOWN, KEY_DOWN, KEY_DOWN, c.key});  // More Options, Window size
+        options_leave_more_and_main();
+        options();
+        EXPECT_FALSE(timed_out);
+        EXPECT_EQ(gfx_get_scale(), c.want);
+        DisplayInfo d = {};
+        ASSERT_EQ(gfx_display_info(&d), 1);
+        EXPECT_EQ(d.w, c.want * scr_x_size);
+    }
+    gfx_set_scale(1);
 }
