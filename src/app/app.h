@@ -46,7 +46,11 @@ int rc_find_load(void);
 int rc_load(const char *path);
 char *fget_rc_line(FILE *f);
 int config_load(const char *path);
-int config_save(const char *path);
+int config_save(const char *path);  // 0 with errno set when the file could not be written
+// Remembers the settings as loaded at start-up, so that saving keeps the changes another running copy
+// of the game made to the settings this one did not change.
+void config_remember(void);
+void config_forget(void);  // saves write the settings as they are, merging nothing
 int make_pdir(const char *path);
 
 int process_args(int argc, char **argv);
