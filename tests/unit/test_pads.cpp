@@ -170,6 +170,19 @@ TEST_F(Pads, SeveralKeysFromOneEventComeOneByOne) {
     EXPECT_EQ(key_get_press(), 0);
 }
 
+// A direction or button held on a pad is held like its key, so that it repeats like one.
+TEST_F(Pads, HeldPadKeysCountAsHeld) {
+    push_hat(0, 0, SDL_HAT_UP);
+    push_button(0, 0, 1);
+    read_all();
+    EXPECT_TRUE(key_held(KEY_UP));
+    EXPECT_TRUE(key_held(KEY_RETURN));
+    push_hat(0, 0, SDL_HAT_CENTERED);
+    EXPECT_EQ(key_get_press(), 0);  // presses-only polling still notes the release
+    EXPECT_FALSE(key_held(KEY_UP));
+    EXPECT_TRUE(key_held(KEY_RETURN));
+}
+
 // Redefined buttons: a button serves each action it holds, in a game drop first, in the menus
 // Return first; a drop button of its own gives nothing in the menus.
 TEST_F(Pads, RedefinedButtons) {
