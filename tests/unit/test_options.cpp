@@ -320,6 +320,16 @@ TEST_F(MoreOptions, SoundStepsBetweenOffAndFullAndIsKeptForSaving) {
     EXPECT_EQ(prefs_get_int("sound_volume", -1, 0, 4), 0);
 }
 
+// The first line of a file, with its newline; "" when there is none.
+std::string first_line(const std::string &path) {
+    FILE *f = fopen(path.c_str(), "r");
+    if (!f) return "";
+    char line[64] = "";
+    if (!fgets(line, sizeof line, f)) line[0] = 0;
+    fclose(f);
+    return line;
+}
+
 // "CPU strength" steps between Easy and Hard and goes to the settings file, not to the nine-line
 // configuration.
 TEST_F(MoreOptions, CpuStrengthStepsWithinItsRangeAndIsSaved) {
@@ -346,12 +356,7 @@ TEST_F(MoreOptions, CpuStrengthStepsWithinItsRangeAndIsSaved) {
         ASSERT_NE(prefs_save(), 0);
         prefs_load(file.c_str());  // read back from the file
         EXPECT_EQ(cpu_strength_get(), c.want);
-        FILE *f = fopen(file.c_str(), "r");
-        ASSERT_NE(f, nullptr);
-        char line[64] = "";
-        EXPECT_NE(fgets(line, sizeof line, f), nullptr);
-        fclose(f);
-        EXPECT_EQ(std::string(line), "cpu_strength " + std::to_string(c.want) + "\n");
+        EXPECT_EQ(first_line(file), "cpu_strength " + std::to_string(c.want) + "\n");
     }
 }
 
@@ -378,12 +383,7 @@ TEST_F(MoreOptions, AutoRepeatSwitchesAndIsSaved) {
         ASSERT_NE(prefs_save(), 0);
         prefs_load(file.c_str());
         EXPECT_EQ(prefs_get_int("auto_repeat", -1, 0, 1), c.want);
-        FILE *f = fopen(file.c_str(), "r");
-        ASSERT_NE(f, nullptr);
-        char line[64] = "";
-        EXPECT_NE(fgets(line, sizeof line, f), nullptr);
-        fclose(f);
-        EXPECT_EQ(std::string(line), "auto_repeat " + std::to_string(c.want) + "\n");
+        EXPECT_EQ(first_line(file), "auto_repeat " + std::to_string(c.want) + "\n");
     }
     auto_repeat = 0;
 }
