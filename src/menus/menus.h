@@ -23,6 +23,9 @@ void rdks_draw(int selection, int p);
 // The prompt for a new key; action names what the key is for. Escape and Return need a second press.
 void redefinekey(int *slot, const char *action = nullptr);
 void rdk_draw(const char *action = nullptr, int pending = 0);  // pending: Escape or Return pressed once
+void redefinepad(int p);          // a pad's buttons: drop, pause, pause menu, Return
+void rdps_draw(int selection, int p);
+void rdp_draw(void);              // the prompt for a button
 
 // The Replays screen behind the main menu's last line: the kept games, Return watches one.
 void replays_screen(void);
@@ -54,6 +57,7 @@ struct MenuScreen {
     int lines;                                       // up/down move the selection over 0..lines-1, no wrap;
                                                      // 0: every key goes to key
     void (*choose)(MenuScreen *s);                   // Return on a screen with lines; null: ignored
+    void (*turn)(MenuScreen *s);                     // once a turn, after the keys; may be null
     int selection;
     int done;
     void *data;                                      // the screen's own state
