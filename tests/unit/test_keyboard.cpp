@@ -1,4 +1,4 @@
-// Key events from SDL's queue: the handler, presses and releases, typed characters, joystick buttons.
+// Key events from SDL's queue: the handler, presses and releases, typed characters, the handheld's buttons.
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <vector>
@@ -54,8 +54,12 @@ protected:
         consume_key = -1;
         quit = 0;
         ASSERT_EQ(input_init(recording_handler), 1);
+        pads_defaults();
     }
-    void TearDown() override { SDL_Quit(); }
+    void TearDown() override {
+        input_handheld_buttons(0);
+        SDL_Quit();
+    }
 };
 
 TEST_F(Keyboard, InitClearsTheKeyState) {
@@ -170,7 +174,8 @@ TEST_F(Keyboard, TypedCharactersFollowShiftAndCapsLock) {
     }
 }
 
-TEST_F(Keyboard, JoystickButtonsMapToKeys) {
+TEST_F(Keyboard, HandheldButtonsMapToKeys) {
+    input_handheld_buttons(1);
     const int expected[20] = {273, 276, 276, 276, 274, 275, 275, 275, 112, 27,
                               0,   0,   303, 13,  0,   0,   0,   0,   13,  0};
     for (int b = 0; b < 20; b++) {
@@ -200,7 +205,8 @@ TEST_F(Keyboard, JoystickButtonsMapToKeys) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Keyboard, JoystickPressesGiveTheirKeyAsCharacter) {
+TEST_F(Keyboard, HandheldPressesGiveTheirKeyAsCharacter) {
+    input_handheld_buttons(1);
     push_button(SDL_JOYBUTTONDOWN, 11);  // unmapped: skipped, the next press is reported
     push_button(SDL_JOYBUTTONDOWN, 8);
     push_button(SDL_JOYBUTTONDOWN, 2);
@@ -245,7 +251,7 @@ void push_focus(int gain, int state = SDL_APPINPUTFOCUS) {
 // One step of a script: an event to push, a read of everything queued through key_get, or a new
 // input_init.
 struct Step {
-    enum Kind { GAIN, LOSE, MOUSE_LOSE, DOWN, UP, BUTTON, READ, INIT } kind;
+    enum Kind { GAIN, LOSE, MOUSE_LOSE, DOWN, UP, BUTTON, READ, INIT, HANDHELD } kind;
     int key = 0, mod = 0;
 };
 struct FocusCase {
@@ -268,6 +274,7 @@ TEST_P(HeldOnFocus, OnlyRealPressesAreReported) {
         case Step::UP: push_key(SDL_KEYUP, s.key, s.mod); break;
         case Step::BUTTON: push_button(SDL_JOYBUTTONDOWN, s.key); break;
         case Step::INIT: ASSERT_EQ(input_init(recording_handler), 1); break;
+        case Step::HANDHELD: input_handheld_buttons(1); break;
         case Step::READ:
             for (int key, pressed; key_get(&key, &pressed);) got.push_back({key, 0, pressed});
             break;
@@ -304,8 +311,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeldOnFocus, testing::Values(
     FocusCase{"ordinary_key_on_return", {{S::GAIN}, {S::DOWN, 'a'}, {S::READ}}, {{'a', 0, 1}}},
     FocusCase{"ordinary_key_while_away", {{S::LOSE}, {S::DOWN, 'p'}, {S::READ}}, {{'p', 0, 1}}},
     FocusCase{"release_on_return", {{S::GAIN}, {S::UP, SDLK_LSHIFT}, {S::READ}}, {{SDLK_LSHIFT, 0, 0}}},
-    // The joystick's A button gives right Shift, and a button is always a real press.
-    FocusCase{"joystick_drop_while_away", {{S::LOSE}, {S::BUTTON, 12}, {S::READ}}, {{SDLK_RSHIFT, 0, 1}}},
+    // The handheld's A button gives right Shift, and a button is always a real press; so is a
+    // pad's first button, which is Return in the menus.
+    FocusCase{"handheld_drop_while_away", {{S::HANDHELD}, {S::LOSE}, {S::BUTTON, 12}, {S::READ}},
+              {{SDLK_RSHIFT, 0, 1}}},
+    FocusCase{"pad_button_while_away", {{S::LOSE}, {S::BUTTON, 0}, {S::READ}}, {{SDLK_RETURN, 0, 1}}},
     FocusCase{"mouse_focus_changes_nothing", {{S::MOUSE_LOSE}, {S::DOWN, SDLK_LALT, ALT}, {S::READ}},
               {{SDLK_LALT, ALT, 1}}},
     FocusCase{"init_forgets_the_focus", {{S::LOSE}, {S::READ}, {S::INIT}, {S::DOWN, SDLK_LALT, ALT}, {S::READ}},
@@ -336,6 +346,78 @@ TEST_F(Keyboard, HeldAltAndXOnReturnQuitThroughTheProgramHandler) {
     EXPECT_EQ(key, -1);
     EXPECT_EQ(quit, 1);
     quit = 0;
+}
+
+// What key_held says follows every key event taken off the queue, also the releases that a screen
+// reading only presses never sees, and a lost focus lets go of everything.
+TEST_F(Keyboard, HeldKeysFollowPressesReleasesAndTheFocus) {
+    input_handheld_buttons(1);
+    push_key(SDL_KEYDOWN, SDLK_DOWN);
+    push_button(SDL_JOYBUTTONDOWN, 2);  // the handheld's stick to the left
+    EXPECT_EQ(key_get_press(), SDLK_DOWN);
+    EXPECT_EQ(key_held(SDLK_DOWN), 1);
+    EXPECT_EQ(key_held(SDLK_LEFT), 0);  // still in the queue
+    EXPECT_EQ(key_get_press(), SDLK_LEFT);
+    EXPECT_EQ(key_held(SDLK_LEFT), 1);
+
+    push_key(SDL_KEYUP, SDLK_DOWN);
+    EXPECT_EQ(key_get_press(), 0);
+    EXPECT_EQ(key_held(SDLK_DOWN), 0);
+    EXPECT_EQ(key_held(SDLK_LEFT), 1);
+
+    push_focus(0);
+    EXPECT_EQ(key_get_press(), 0);
+    EXPECT_EQ(key_held(SDLK_LEFT), 0);
+    for (int outside : {-1, KEY_COUNT, 100000}) EXPECT_EQ(key_held(outside), 0) << outside;
+}
+
+// The turns on which a key held from the press on repeats, the turn of the press being turn 0.
+std::vector<int> repeat_turns(int delay_ms, int every_ms, int turns, KeyRepeat *r) {
+    std::vector<int> fired;
+    for (int t = 0; t < turns; t++)
+        if (key_repeat_turn(r, delay_ms, every_ms)) fired.push_back(t);
+    return fired;
+}
+
+TEST(KeyRepeat, SchedulesFallOnTheTurnsOfTheClock) {
+    const struct {
+        const char *name;
+        int delay_ms, every_ms;
+        std::vector<int> turns;  // in the first 40 turns, 20 ms each
+    } cases[] = {
+        {"menus: 0.4 s, then every 0.1 s", menu_repeat_delay_ms, menu_repeat_every_ms, {20, 25, 30, 35}},
+        // 50 ms is two and a half turns: the moves come 2 and 3 turns apart in turn
+        {"moves: 160 ms, then every 50 ms", move_repeat_delay_ms, move_repeat_every_ms,
+         {8, 11, 13, 16, 18, 21, 23, 26, 28, 31, 33, 36, 38}},
+        {"faster than the clock: one a turn", 40, 5, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+                                                       18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                                                       32, 33, 34, 35, 36, 37, 38, 39}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyRepeat r = {};
+        key_repeat_press(&r, SDLK_DOWN);
+        EXPECT_EQ(repeat_turns(c.delay_ms, c.every_ms, 40, &r), c.turns);
+    }
+}
+
+TEST(KeyRepeat, ReleaseEndsAndAPressStartsAfresh) {
+    KeyRepeat r = {};
+    EXPECT_EQ(repeat_turns(0, 20, 5, &r), std::vector<int>{}) << "nothing held, nothing repeats";
+
+    key_repeat_press(&r, SDLK_DOWN);
+    EXPECT_EQ(repeat_turns(400, 100, 22, &r), std::vector<int>{20});
+    key_repeat_release(&r, SDLK_UP);  // another key's release changes nothing
+    EXPECT_EQ(repeat_turns(400, 100, 4, &r), std::vector<int>{3});  // turn 25
+    key_repeat_release(&r, SDLK_DOWN);
+    EXPECT_EQ(repeat_turns(400, 100, 40, &r), std::vector<int>{});
+
+    // A new press, of the same key or another, starts the delay again from its own turn.
+    key_repeat_press(&r, SDLK_DOWN);
+    EXPECT_EQ(repeat_turns(400, 100, 19, &r), std::vector<int>{});
+    key_repeat_press(&r, SDLK_UP);
+    EXPECT_EQ(repeat_turns(400, 100, 21, &r), std::vector<int>{20});
+    EXPECT_EQ(r.key, SDLK_UP);
 }
 
 }  // namespace
