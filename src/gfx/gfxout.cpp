@@ -267,7 +267,7 @@ static void copy_rows_32(const uint16_t *v, int x0, int y0, int x1, int y1, int 
 
 // A 16-bit display at 3 or 4 times: each pixel repeated across, and each finished display row
 // copied to the rows below it. The scale is a constant so that the inner loop unrolls.
-template <int scale>
+template <int scale>  // 3 or 4
 static void copy_rows_16_scaled(const uint16_t *v, int x0, int y0, int x1, int y1) {
     const int step = screen->pitch / 2;
     uint16_t *const base = static_cast<uint16_t *>(screen->pixels);
@@ -275,8 +275,18 @@ static void copy_rows_16_scaled(const uint16_t *v, int x0, int y0, int x1, int y
     for (int r = y0; r < y1; r++) {
         const uint16_t *src = v + (size_t)r * scr_x_size + x0;
         uint16_t *dst = base + (size_t)scale * r * step + (size_t)scale * x0;
-        for (int k = 0; k < w; k++)
-            for (int i = 0; i < scale; i++) dst[scale * k + i] = src[k];
+        if (scale == 4) {
+            for (int k = 0; k < w; k++) {  // one 64-bit store for the four copies of a pixel
+                const uint64_t four = src[k] * 0x0001000100010001ull;
+                memcpy(dst + 4 * k, &four, 8);
+            }
+        } else {
+            for (int k = 0; k < w; k++) {  // a 32-bit store for two of the three copies
+                const uint32_t two = src[k] * 0x00010001u;
+                memcpy(dst + 3 * k, &two, 4);
+                dst[3 * k + 2] = src[k];
+            }
+        }
         for (int i = 1; i < scale; i++) memcpy(dst + (size_t)i * step, dst, (size_t)w * scale * 2);
     }
 }
