@@ -13,8 +13,8 @@ static void say_cannot_save(const char *path, int err) {
     fprintf(stderr, "glyphfall: cannot save %s: %s\n", path, strerror(err));
 }
 
-// Makes every missing directory above path; 0 with errno set when one cannot be made.
-static int make_parent_dirs(const std::string &path) {
+int make_parent_dirs(const char *file) {
+    const std::string path = file;
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string dir = path.substr(0, slash);
         if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return 0;
@@ -76,7 +76,7 @@ int save_file_atomic(const char *path, const void *data, size_t size) {
 SaveLock::SaveLock(const char *path) : fd_(-1) {
     const std::string lock = std::string(path) + ".lock";
     fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0 && errno == ENOENT && make_parent_dirs(lock))
+    if (fd_ < 0 && errno == ENOENT && make_parent_dirs(lock.c_str()))
         fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) return;
     while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {

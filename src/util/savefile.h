@@ -7,6 +7,9 @@
 // standard error, and 0 is returned.
 int save_file_atomic(const char *path, const void *data, size_t size);
 
+// Makes every missing directory above path; 0 with errno set when one cannot be made.
+int make_parent_dirs(const char *path);
+
 // An exclusive lock on "<path>.lock" for as long as the object lives. Two copies of the game that save
 // the same file take turns; when the lock file cannot be made the save goes ahead unlocked.
 class SaveLock {
