@@ -1,4 +1,4 @@
-// The drawing paths of every frame: screen copies at both sizes, a block and a line of text.
+// The drawing paths of every frame: screen copies at every window scale, a block and a line of text.
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <string>
@@ -17,10 +17,10 @@ struct Screen {
     }
 };
 
-// Opens the dummy display (the benchmark needs no window) at the given size setting.
-static bool open_display(int doubled) {
+// Opens the dummy display (the benchmark needs no window) at the given window scale.
+static bool open_display(int scale) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    gfx_set_doublesize(doubled);
+    gfx_set_scale(scale);
     return gfx_display_info(nullptr) || gfx_init();
 }
 
@@ -34,7 +34,7 @@ static void BM_virt_cpy(benchmark::State &state) {
         gfx_virt_cpy(vscr);
         benchmark::ClobberMemory();
     }
-    gfx_set_doublesize(0);
+    gfx_set_scale(1);
 }
 
 static void BM_drawbmp_block(benchmark::State &state) {
@@ -78,7 +78,7 @@ static void BM_print_line(benchmark::State &state) {
 // under callgrind divides evenly.
 int main(int argc, char **argv) {
     std::vector<benchmark::internal::Benchmark *> all = {
-        benchmark::RegisterBenchmark("BM_virt_cpy", BM_virt_cpy)->Arg(0)->Arg(1)->ArgName("double"),
+        benchmark::RegisterBenchmark("BM_virt_cpy", BM_virt_cpy)->DenseRange(1, gfx_scale_max)->ArgName("scale"),
         benchmark::RegisterBenchmark("BM_drawbmp_block", BM_drawbmp_block),
         benchmark::RegisterBenchmark("BM_print_line", BM_print_line),
     };

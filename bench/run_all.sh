@@ -64,6 +64,10 @@ calibrate >/dev/null
 scenes=(
     "rules 2000 rules of both players, per turn"
     "draw 200 a drawn two-player turn"
+    "present1 100 the screen presented in a plain window"
+    "present2 100 the screen presented at 2x"
+    "present3 100 the screen presented at 3x"
+    "present4 100 the screen presented at 4x"
     "bg0 200 background step: spark fire"
     "bg1 200 background step: wave ribbon"
     "bg2 200 background step: wandering flames"

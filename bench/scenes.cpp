@@ -194,6 +194,16 @@ extern "C" __attribute__((noinline)) void draw_turn(void) {
     dispframenum += 1;
 }
 
+// ---- Presenting
+
+int present_scene(int scale) {
+    if (!board_load_data()) return 0;
+    for (int i = 0; i < scr_x_size * scr_y_size; i++) vscr[i] = static_cast<uint16_t>(i * 37);
+    return gfx_set_scale(scale);
+}
+
+void present_step(void) { virt_cpy(); }
+
 // ---- Backgrounds
 
 // Levels that pick each effect.

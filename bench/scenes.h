@@ -12,6 +12,10 @@ int board_load_data(void);  // the data set and the (dummy) display; 0 when they
 void board_scene(void);
 extern "C" void draw_turn(void);  // measured: one turn's drawing (callgrind --toggle-collect=draw_turn)
 
+// Presenting: the whole virtual screen copied to the (dummy) display at a window scale.
+int present_scene(int scale);  // 0 when the data set or the display cannot be opened
+void present_step(void);        // measured: one copy of the whole screen
+
 // Backgrounds: one of the four effects on the 80 x 208 well, past its build-up from black.
 constexpr int kBgEffects = 4;
 extern const char *const kBgEffectName[kBgEffects];

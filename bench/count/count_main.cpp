@@ -74,6 +74,10 @@ static int cpu_set_up(void) {
     cpu_scene();
     return 1;
 }
+template <int scale>
+static int present_set_up(void) {
+    return present_scene(scale);
+}
 template <int effect>
 static int bg_set_up(void) {
     bg_scene(effect);
@@ -84,6 +88,10 @@ static const Scene kScenes[] = {
     {"calibrate", calibration_set_up, calibration_loop, nothing, nothing},
     {"rules", rules_set_up, rules_turn, rules_between, rules_scene_done},
     {"draw", draw_set_up, draw_turn, nothing, nothing},
+    {"present1", present_set_up<1>, present_step, nothing, nothing},
+    {"present2", present_set_up<2>, present_step, nothing, nothing},
+    {"present3", present_set_up<3>, present_step, nothing, nothing},
+    {"present4", present_set_up<4>, present_step, nothing, nothing},
     {"bg0", bg_set_up<0>, bg_step, nothing, bg_scene_done},
     {"bg1", bg_set_up<1>, bg_step, nothing, bg_scene_done},
     {"bg2", bg_set_up<2>, bg_step, nothing, bg_scene_done},

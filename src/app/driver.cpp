@@ -55,6 +55,18 @@ std::string prefs_file_beside(const char *config) {
     return dir + "glyphfall.settings";
 }
 
+// The configuration says whether the window is enlarged, the second settings file by how much.
+static const char *const window_scale_setting = "window_scale";
+
+static void window_scale_load(void) {
+    if (gfx_get_doublesize()) gfx_set_scale(prefs_get_int(window_scale_setting, 2, 2, gfx_scale_max));
+}
+
+static void window_scale_keep(void) {
+    if (gfx_get_scale() != prefs_get_int(window_scale_setting, 1, 1, gfx_scale_max))
+        prefs_set_int(window_scale_setting, gfx_get_scale());
+}
+
 // The devices opened so far are closed again when start-up gives up half way.
 static int startup_failed(int status) {
     sound_done();
@@ -69,6 +81,7 @@ int glyphfall_main(int argc, char **argv) {
     prefs_load(usr_config_file ? prefs_file_beside(usr_config_file).c_str() : nullptr);
     sound_set_volume(prefs_get_int("sound_volume", sound_volume_full, 0, sound_volume_full));
     pause_on_focus_loss = prefs_get_int("pause_on_focus_loss", 1, 0, 1);
+    window_scale_load();
     if (!process_args(argc, argv)) return -1;
     if (!dataconfig_read()) return -1;
     if (setn >= no_of_sets && !setn_on_command_line && settings_file)
@@ -100,6 +113,7 @@ int glyphfall_main(int argc, char **argv) {
     if (!usr_config_file || !config_save(usr_config_file))
         fprintf(stderr, "glyphfall error: cannot write user config file '%s'\n",
                 usr_config_file ? usr_config_file : "");
+    window_scale_keep();
     prefs_save();
 
     // Hand the handheld back to its own menu; on a desktop there is none and the program just ends.

@@ -177,7 +177,7 @@ int global_key_hnd(int key, int modifiers, int pressed) {
                 virt_cpy();
                 return 0;
             case KEY_BACKSLASH:
-                gfx_toggle_doublesize();
+                gfx_cycle_scale();
                 virt_cpy();
                 return 0;
             case KEY_X:

@@ -1,4 +1,4 @@
-// The SDL display: video mode, full screen, double size and the copies of the virtual screen.
+// The SDL display: video mode, full screen, window scale and the copies of the virtual screen.
 #include "gfx/gfxout.h"
 #include <SDL.h>
 #include <algorithm>
@@ -13,7 +13,8 @@ int scr_x_size, scr_y_size;
 static SDL_Color colors[256];  // display palette as last set
 static SDL_Surface *screen;
 static int full_screen;
-static int double_size;
+static int window_scale = 1;  // the scale asked for, 1 to gfx_scale_max
+static int shown_scale = 1;   // the scale of the mode in use: smaller when the display had no room
 static const char *const wnd_caption = "Glyph Fall";
 static SDL_Rect last_update;
 static int locked;  // set by screen_lock when it actually took the surface lock
@@ -86,24 +87,33 @@ static int conversion_tables_make(void) {
     return ok;
 }
 
-// Names the window and makes the mode; with double size on, the display is twice the virtual
-// screen so the doubled picture fits.
-static int set_mode(void) {
-    SDL_WM_SetCaption(wnd_caption, wnd_caption);
-    int scale = double_size ? 2 : 1;
+// Makes a mode of the virtual screen's size times scale, 32 bits where the display has them.
+static SDL_Surface *mode_at(int scale) {
     const int flags = full_screen ? SDL_FULLSCREEN : 0;
     const int depth = mode_depth();
-    screen = SDL_SetVideoMode(scr_x_size * scale, scr_y_size * scale, depth, flags);
-    if (screen && screen->format->BitsPerPixel != 16 &&
-        (screen->format->BytesPerPixel != 4 || !conversion_tables_make())) {
+    SDL_Surface *s = SDL_SetVideoMode(scr_x_size * scale, scr_y_size * scale, depth, flags);
+    screen = s;
+    if (s && s->format->BitsPerPixel != 16 && (s->format->BytesPerPixel != 4 || !conversion_tables_make())) {
         fprintf(stderr, "glyphfall: no %d-bit display, using 16 bits: %s\n", depth, SDL_GetError());
-        screen = SDL_SetVideoMode(scr_x_size * scale, scr_y_size * scale, 16, flags);
+        s = SDL_SetVideoMode(scr_x_size * scale, scr_y_size * scale, 16, flags);
     }
+    return s;
+}
+
+// Names the window and makes the mode at the window scale; a scale the display cannot take falls
+// back to the next smaller one, so that a big scale never leaves the player without a picture.
+static int set_mode(void) {
+    SDL_WM_SetCaption(wnd_caption, wnd_caption);
+    for (shown_scale = window_scale; shown_scale >= 1; shown_scale--)
+        if ((screen = mode_at(shown_scale))) break;
     if (!screen) {
+        shown_scale = 1;
         fprintf(stderr, "glyphfall: could not setup mode %dx%dx%dbit: %s\n", scr_x_size, scr_y_size, 16,
                 SDL_GetError());
         return 0;
     }
+    if (shown_scale < window_scale)
+        fprintf(stderr, "glyphfall: no room for the window at %dx, showing it at %dx\n", window_scale, shown_scale);
     scr_bytes_pp = screen->format->BytesPerPixel == 4 ? 4 : 2;
     return 1;
 }
@@ -139,11 +149,20 @@ int gfx_init(void) {
     return set_mode();
 }
 
+// Closing the video system empties the event queue: the key and pad events still waiting there are
+// taken out first and put back once the new mode is up, so that keys typed meanwhile still count.
+static constexpr int kept_events_max = 64;
+static constexpr Uint32 kept_event_mask = SDL_KEYDOWNMASK | SDL_KEYUPMASK | SDL_JOYEVENTMASK | SDL_QUITMASK;
+
 static int gfx_reinit(void) {
+    SDL_Event kept[kept_events_max];
+    SDL_PumpEvents();
+    const int n = SDL_PeepEvents(kept, kept_events_max, SDL_GETEVENT, kept_event_mask);
     SDL_FreeSurface(screen);
     screen = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_InitSubSystem(SDL_INIT_VIDEO);
+    for (int i = 0; i < n; i++) SDL_PushEvent(&kept[i]);
     if (!set_mode())
         return 0;
     SDL_SetPalette(screen, SDL_PHYSPAL, colors, 0, 256);
@@ -163,17 +182,21 @@ int gfx_set_fullscreen(int value) {
     return screen ? gfx_reinit() : 1;
 }
 
-int gfx_get_doublesize(void) { return double_size; }
+int gfx_get_doublesize(void) { return window_scale > 1; }
 
-// Any value but 1 counts as off, so a stray setting comes back on.
-static int toggled(int old) { return (old == 0 || old == 1) ? 1 - old : 0; }
+int gfx_get_scale(void) { return window_scale; }
 
-int gfx_toggle_fullscreen(void) { return gfx_set_fullscreen(toggled(full_screen)); }
+// Full screen: any value but 1 counts as off, so a stray setting comes back on.
+int gfx_toggle_fullscreen(void) {
+    return gfx_set_fullscreen(full_screen == 0 || full_screen == 1 ? 1 - full_screen : 0);
+}
 
-int gfx_toggle_doublesize(void) { return gfx_set_doublesize(toggled(double_size)); }
+int gfx_cycle_scale(void) { return gfx_set_scale(window_scale % gfx_scale_max + 1); }
 
-int gfx_set_doublesize(int value) {
-    double_size = value;
+int gfx_set_doublesize(int value) { return gfx_set_scale(value ? 2 : 1); }
+
+int gfx_set_scale(int scale) {
+    window_scale = scale < 1 ? 1 : scale > gfx_scale_max ? gfx_scale_max : scale;
     return screen ? gfx_reinit() : 1;
 }
 
@@ -236,20 +259,44 @@ static void copy_rows_32(const uint16_t *v, int x0, int y0, int x1, int y1, int 
     }
 }
 
-// Writes virtual rows y0..y1-1, columns x0..x1-1 at their place on the display, doubled when
-// double size is on. The rectangle has been cut to the virtual screen and the display.
+// A 16-bit display at 3 or 4 times: each pixel repeated across, and each finished display row
+// copied to the rows below it. The scale is a constant so that the inner loop unrolls.
+template <int scale>
+static void copy_rows_16_scaled(const uint16_t *v, int x0, int y0, int x1, int y1) {
+    const int step = screen->pitch / 2;
+    uint16_t *const base = static_cast<uint16_t *>(screen->pixels);
+    const int w = x1 - x0;
+    for (int r = y0; r < y1; r++) {
+        const uint16_t *src = v + (size_t)r * scr_x_size + x0;
+        uint16_t *dst = base + (size_t)scale * r * step + (size_t)scale * x0;
+        for (int k = 0; k < w; k++)
+            for (int i = 0; i < scale; i++) dst[scale * k + i] = src[k];
+        for (int i = 1; i < scale; i++) memcpy(dst + (size_t)i * step, dst, (size_t)w * scale * 2);
+    }
+}
+
+// Writes virtual rows y0..y1-1, columns x0..x1-1 at their place on the display, enlarged by the
+// window scale. The rectangle has been cut to the virtual screen and the display.
 static void copy_rows(const uint16_t *v, int x0, int y0, int x1, int y1) {
     assert(screen && (scr_bytes_pp == 2 || scr_bytes_pp == 4));
     if (scr_bytes_pp == 4) {
-        copy_rows_32(v, x0, y0, x1, y1, double_size ? 2 : 1);
+        copy_rows_32(v, x0, y0, x1, y1, shown_scale);
         return;
     }
     const int step = screen->pitch / scr_bytes_pp;
     uint16_t *const base = static_cast<uint16_t *>(screen->pixels);
     const int w = x1 - x0;
-    if (!double_size) {
+    if (shown_scale == 1) {
         for (int r = y0; r < y1; r++)
             memcpy(base + (size_t)r * step + x0, v + (size_t)r * scr_x_size + x0, (size_t)w * 2);
+        return;
+    }
+    if (shown_scale == 3) {
+        copy_rows_16_scaled<3>(v, x0, y0, x1, y1);
+        return;
+    }
+    if (shown_scale == 4) {
+        copy_rows_16_scaled<4>(v, x0, y0, x1, y1);
         return;
     }
     for (int r = y0; r < y1; r++) {
@@ -271,7 +318,7 @@ static void copy_rows(const uint16_t *v, int x0, int y0, int x1, int y1) {
 
 // Cuts the rectangle to the virtual screen and to what the display can show, then copies it.
 static void copy_cut(const uint16_t *v, int x, int y, int width, int height) {
-    const int scale = double_size ? 2 : 1;
+    const int scale = shown_scale;
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min({x + width, scr_x_size, screen->w / scale});
     const int y1 = std::min({y + height, scr_y_size, screen->h / scale});
@@ -293,8 +340,5 @@ void gfx_virt_cpyarea(const uint16_t *v, int x, int y, int width, int height) {
     if (!screen)
         return;
     copy_cut(v, x, y, width, height);
-    if (double_size)
-        update(2 * x, 2 * y, 2 * width, 2 * height);
-    else
-        update(x, y, width, height);
+    update(shown_scale * x, shown_scale * y, shown_scale * width, shown_scale * height);
 }

@@ -1,4 +1,4 @@
-// The display: video mode, full screen, double size and the copies of the virtual screen.
+// The display: video mode, full screen, window scale and the copies of the virtual screen.
 #pragma once
 #include <cstdint>
 
@@ -9,11 +9,17 @@ int gfx_init(void);
 int gfx_deinit(void);
 int gfx_get_fullscreen(void);
 int gfx_set_fullscreen(int value);
+// Full screen on when it is off and off otherwise; what the setter returns.
+int gfx_toggle_fullscreen(void);
+
+// The window shows every virtual pixel as a square of scale x scale display pixels.
+constexpr int gfx_scale_max = 4;
+int gfx_get_scale(void);
+int gfx_set_scale(int scale);  // brought into 1..gfx_scale_max
+int gfx_cycle_scale(void);     // 1, 2, ... gfx_scale_max and back to 1
+// The configuration's double-size switch: on for any scale above 1; switching it on gives scale 2.
 int gfx_get_doublesize(void);
 int gfx_set_doublesize(int value);
-// Switch full screen (double size) on when it is off and off otherwise; what the setter returns.
-int gfx_toggle_fullscreen(void);
-int gfx_toggle_doublesize(void);
 void gfx_setpalette(const unsigned char *pal, int first, int count);
 void gfx_virt_cpy(const uint16_t *v);
 void gfx_virt_cpyarea(const uint16_t *v, int x, int y, int width, int height);

@@ -42,10 +42,22 @@ static void focus_pause_step(int dir) {
     prefs_set_int("pause_on_focus_loss", pause_on_focus_loss);
 }
 
+static const char *window_scale_value(void) {
+    static const char *const names[] = {"1x", "2x", "3x", "4x"};
+    static_assert(sizeof names / sizeof names[0] == gfx_scale_max, "a name for every scale");
+    return names[gfx_get_scale() - 1];
+}
+
+static void window_scale_step(int dir) {
+    const int scale = gfx_get_scale() + dir;
+    if (scale >= 1 && scale <= gfx_scale_max) gfx_set_scale(scale);
+}
+
 static const MoreOptionLine more_option_lines[] = {
     {"Sound:%s", volume_value, volume_step, nullptr},
     {"Pause on focus loss:%s", focus_pause_value, focus_pause_step, nullptr},
     {"CPU strength:%s", cpu_strength_value, cpu_strength_step, nullptr},
+    {"Window size:%s", window_scale_value, window_scale_step, nullptr},
 };
 
 static constexpr int more_option_count = sizeof more_option_lines / sizeof more_option_lines[0];

@@ -72,7 +72,7 @@ gf_start_xvfb() {
     local n="" waited=0
     # -noreset: otherwise the server resets whenever its last client leaves (a game that ended), and
     # a game started in that moment cannot open the display.
-    Xvfb -displayfd 3 -screen 0 "800x600x${GF_XVFB_DEPTH:-24}" -nolisten tcp -noreset 3>"$GF_E2E_TMP/display" \
+    Xvfb -displayfd 3 -screen 0 "${GF_XVFB_SIZE:-800x600}x${GF_XVFB_DEPTH:-24}" -nolisten tcp -noreset 3>"$GF_E2E_TMP/display" \
         >"$GF_E2E_TMP/xvfb.log" 2>&1 &
     GF_XVFB_PID=$!
     while [ -z "$n" ]; do

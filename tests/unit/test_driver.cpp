@@ -300,6 +300,37 @@ TEST_F(Driver, SettingsComeFromTheUserFileAndTheCommandLineAndAreSaved) {
     EXPECT_EQ(saved_config().rfind("0 2 1\n6\n4\n1\n0\n0\n1 2 3 4 5\n6 7 8 9 10\n", 0), 0u) << saved_config();
 }
 
+// The nine-line file says whether the window is enlarged and the settings file by how much; the
+// scale in use at the end goes back to the settings file, and the other lines there stay.
+TEST_F(Driver, WindowScaleComesFromBothFilesAndIsKept) {
+    const struct {
+        const char *name;
+        const char *doubled;     // the configuration's last value
+        const char *settings;    // the settings file before the run; null: none
+        const char *want;        // the settings file after it
+    } cases[] = {
+        {"4x kept", "1", "other 7\nwindow_scale 4\n", "other 7\nwindow_scale 4\n"},
+        {"double size without a scale is 2x", "1", nullptr, "window_scale 2\n"},
+        {"double size off wins over the scale", "0", "window_scale 3\n", "window_scale 1\n"},
+        {"a broken scale is 2x", "1", "window_scale 9\n", "window_scale 2\n"},
+        {"a plain window writes nothing new", "0", "other 1\n", "other 1\n"},
+    };
+    write_rc();
+    write_data();
+    const std::string dir = home + "/.glyphfall", settings = dir + "/glyphfall.settings";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(dir);
+        std::ofstream(dir + "/glyphfall.cfg") << "0 2 1\n6\n3\n1\n0\n0\n1 2 3 4 5\n6 7 8 9 10\n0 " << c.doubled << "\n";
+        fs::remove(settings);
+        if (c.settings) std::ofstream(settings) << c.settings;
+        const Outcome r = run_to_the_end();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(slurp(settings), c.want);
+        EXPECT_NE(saved_config().find("\n0 " + std::string(c.doubled) + "\n"), std::string::npos) << saved_config();
+    }
+}
+
 TEST_F(Driver, WithoutAUserFileTheSystemFileIsUsed) {
     write_rc();
     write_data();

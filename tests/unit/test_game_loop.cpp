@@ -249,20 +249,31 @@ TEST_F(GameKeys, GlobalKeys) {
     }
 }
 
-TEST_F(GameKeys, GlobalTogglesGoBackAndRecoverFromOddValues) {
-    for (int key : {13, 92}) {
-        SCOPED_TRACE(key);
-        int (*get)(void) = key == 13 ? gfx_get_fullscreen : gfx_get_doublesize;
-        int (*set)(int) = key == 13 ? gfx_set_fullscreen : gfx_set_doublesize;
-        set(0);
-        global_key_hnd(key, 0x0100, 1);
-        EXPECT_EQ(get(), 1);
-        global_key_hnd(key, 0x0100, 1);
-        EXPECT_EQ(get(), 0);
-        set(7);
-        global_key_hnd(key, 0x0100, 1);
-        EXPECT_EQ(get(), 0);
+TEST_F(GameKeys, FullScreenToggleGoesBackAndRecoversFromOddValues) {
+    gfx_set_fullscreen(0);
+    global_key_hnd(13, 0x0100, 1);
+    EXPECT_EQ(gfx_get_fullscreen(), 1);
+    global_key_hnd(13, 0x0100, 1);
+    EXPECT_EQ(gfx_get_fullscreen(), 0);
+    gfx_set_fullscreen(7);
+    global_key_hnd(13, 0x0100, 1);
+    EXPECT_EQ(gfx_get_fullscreen(), 0);
+}
+
+// Alt + backslash steps through the window scales and wraps round to the plain window; the
+// configuration's double-size switch is on at every scale above 1.
+TEST_F(GameKeys, AltBackslashCyclesTheWindowScales) {
+    const struct {
+        int from, to;
+    } cases[] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        gfx_set_scale(c.from);
+        EXPECT_EQ(global_key_hnd(92, 0x0100, 1), 0);
+        EXPECT_EQ(gfx_get_scale(), c.to);
+        EXPECT_EQ(gfx_get_doublesize(), c.to > 1 ? 1 : 0);
     }
+    gfx_set_scale(1);
 }
 
 TEST_F(GameKeys, PrintTakesAScreenshotAndPassesItsRelease) {

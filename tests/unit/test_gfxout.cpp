@@ -55,7 +55,7 @@ class Display : public testing::Test {
         gfx_deinit();
         SDL_Quit();
         gfx_set_fullscreen(0);
-        gfx_set_doublesize(0);
+        gfx_set_scale(1);
         gfx_force_depth(0);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
@@ -120,56 +120,54 @@ TEST_F(Display, SettersWithADisplayRecreateTheMode) {
     EXPECT_EQ(display().fullscreen, 0);
 }
 
-TEST_F(Display, WholeCopyAtBothSizes) {
+TEST_F(Display, WholeCopyAtEveryScale) {
     const std::vector<uint16_t> v = pattern();
     ASSERT_EQ(gfx_init(), 1);
-    fill_display(BG);
-    gfx_virt_cpy(v.data());
-    for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++)
-            ASSERT_EQ(display_at(x, y), v[(size_t)y * W + x]) << x << "," << y;
-    DisplayRect r = gfx_last_update();
-    EXPECT_EQ(r.x, 0);
-    EXPECT_EQ(r.y, 0);
-    EXPECT_EQ(r.w, W);
-    EXPECT_EQ(r.h, H);
-
-    ASSERT_EQ(gfx_set_doublesize(1), 1);
-    fill_display(BG);
-    gfx_virt_cpy(v.data());
-    for (int y = 0; y < 2 * H; y++)
-        for (int x = 0; x < 2 * W; x++)
-            ASSERT_EQ(display_at(x, y), v[(size_t)(y / 2) * W + x / 2]) << x << "," << y;
-    r = gfx_last_update();
-    EXPECT_EQ(r.w, 2 * W);
-    EXPECT_EQ(r.h, 2 * H);
+    for (int k = 1; k <= gfx_scale_max; k++) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(gfx_set_scale(k), 1);
+        ASSERT_EQ(display().w, k * W);
+        ASSERT_EQ(display().h, k * H);
+        fill_display(BG);
+        gfx_virt_cpy(v.data());
+        for (int y = 0; y < k * H; y++)
+            for (int x = 0; x < k * W; x++)
+                ASSERT_EQ(display_at(x, y), v[(size_t)(y / k) * W + x / k]) << x << "," << y;
+        const DisplayRect r = gfx_last_update();
+        EXPECT_EQ(r.x, 0);
+        EXPECT_EQ(r.y, 0);
+        EXPECT_EQ(r.w, k * W);
+        EXPECT_EQ(r.h, k * H);
+    }
 }
 
-// Only the rectangle reaches the display, at its place (doubled at double size), and SDL is
+// Only the rectangle reaches the display, at its place (enlarged by the scale), and SDL is
 // told to update exactly that rectangle.
-TEST_F(Display, RectangleCopyAtBothSizes) {
+TEST_F(Display, RectangleCopyAtEveryScale) {
     const std::vector<uint16_t> v = pattern();
     struct Case {
-        int doubled;
+        int scale;
         int x, y, w, h;
         int ux, uy, uw, uh;  // the update rectangle
     } cases[] = {
-        {0, 10, 20, 5, 3, 10, 20, 5, 3},
-        {1, 10, 20, 5, 3, 20, 40, 10, 6},
-        {1, 0, 0, 1, 1, 0, 0, 2, 2},
-        {1, 33, 25, 7, 5, 66, 50, 14, 10},  // reaches the bottom-right corner
-        {0, 4, 4, 6, 0, 4, 4, 6, 0},        // height 0: nothing copied, still updated
-        {1, 4, 4, 0, 2, 8, 8, 0, 4},        // width 0
+        {1, 10, 20, 5, 3, 10, 20, 5, 3},
+        {2, 10, 20, 5, 3, 20, 40, 10, 6},
+        {2, 0, 0, 1, 1, 0, 0, 2, 2},
+        {2, 33, 25, 7, 5, 66, 50, 14, 10},  // reaches the bottom-right corner
+        {1, 4, 4, 6, 0, 4, 4, 6, 0},        // height 0: nothing copied, still updated
+        {2, 4, 4, 0, 2, 8, 8, 0, 4},        // width 0
+        {3, 10, 20, 5, 3, 30, 60, 15, 9},
+        {3, 33, 25, 7, 5, 99, 75, 21, 15},
+        {4, 1, 2, 3, 4, 4, 8, 12, 16},
+        {4, 39, 29, 1, 1, 156, 116, 4, 4},  // the last pixel alone
     };
     ASSERT_EQ(gfx_init(), 1);
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.doubled ? "double " : "single ") << c.x << "," << c.y << " "
-                                        << c.w << "x" << c.h);
-        ASSERT_EQ(gfx_set_doublesize(c.doubled), 1);
+        SCOPED_TRACE(testing::Message() << c.scale << "x " << c.x << "," << c.y << " " << c.w << "x" << c.h);
+        ASSERT_EQ(gfx_set_scale(c.scale), 1);
         fill_display(BG);
         gfx_virt_cpyarea(v.data(), c.x, c.y, c.w, c.h);
-        EXPECT_EQ(gfx_get_doublesize(), c.doubled);
-        const int k = c.doubled ? 2 : 1;
+        const int k = c.scale;
         for (int y = 0; y < k * H; y++)
             for (int x = 0; x < k * W; x++) {
                 const int vx = x / k, vy = y / k;
@@ -182,6 +180,48 @@ TEST_F(Display, RectangleCopyAtBothSizes) {
         EXPECT_EQ(r.w, c.uw);
         EXPECT_EQ(r.h, c.uh);
     }
+}
+
+// The scale is kept within 1..4, and the configuration's switch maps onto it.
+TEST_F(Display, ScaleSettingsStayInRange) {
+    const struct {
+        int set, want;
+    } cases[] = {{0, 1}, {-3, 1}, {1, 1}, {3, 3}, {4, 4}, {5, 4}, {99, 4}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(gfx_set_scale(c.set), 1);
+        EXPECT_EQ(gfx_get_scale(), c.want) << c.set;
+    }
+    gfx_set_scale(4);
+    gfx_set_doublesize(0);
+    EXPECT_EQ(gfx_get_scale(), 1);
+    gfx_set_doublesize(1);
+    EXPECT_EQ(gfx_get_scale(), 2);
+    EXPECT_EQ(gfx_get_doublesize(), 1);
+    gfx_set_scale(3);
+    EXPECT_EQ(gfx_get_doublesize(), 1);
+    ASSERT_EQ(gfx_init(), 1);  // a scale set before the display opens is the first mode's
+    EXPECT_EQ(display().w, 3 * W);
+    gfx_set_scale(1);
+}
+
+// A mode change restarts SDL's video system, which empties the event queue: keys and pad events
+// that were waiting come out afterwards, in their order.
+TEST_F(Display, EventsWaitingDuringAModeChangeSurviveIt) {
+    ASSERT_EQ(gfx_init(), 1);
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_a;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+    e = {};
+    e.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.button = 5;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+    ASSERT_EQ(gfx_set_scale(3), 1);
+    std::vector<int> seen;
+    while (SDL_PollEvent(&e))
+        if (e.type == SDL_KEYDOWN || e.type == SDL_JOYBUTTONDOWN)
+            seen.push_back(e.type == SDL_KEYDOWN ? e.key.keysym.sym : 1000 + e.jbutton.button);
+    EXPECT_EQ(seen, (std::vector<int>{SDLK_a, 1005}));
 }
 
 // Rectangles that leave the virtual screen copy only the part inside it.
@@ -232,7 +272,7 @@ std::vector<uint32_t> sdl_converted(const std::vector<uint16_t> &v, const SDL_Pi
 }
 
 // On a 32-bit display the game converts by itself: every one of the 65 536 colours comes out as SDL
-// made it, at single and double size, for whole copies and rectangles, and the toggles keep the depth.
+// made it, at every scale, for whole copies and rectangles, and the toggles keep the depth.
 TEST_F(Display, ThirtyTwoBitDisplayShowsEveryColourAsSdlWould) {
     scr_x_size = scr_y_size = 256;
     std::vector<uint16_t> v(65536);
@@ -242,13 +282,12 @@ TEST_F(Display, ThirtyTwoBitDisplayShowsEveryColourAsSdlWould) {
     EXPECT_EQ(scr_bytes_pp, 4);
     const std::vector<uint32_t> want = sdl_converted(v, SDL_GetVideoSurface()->format);
     ASSERT_EQ(want.size(), v.size());
-    for (int doubled : {0, 1, 0}) {
-        SCOPED_TRACE(doubled);
-        ASSERT_EQ(gfx_set_doublesize(doubled), 1);
+    for (int k : {1, 2, 3, 4, 1}) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(gfx_set_scale(k), 1);
         ASSERT_EQ(gfx_toggle_fullscreen(), 1);
         const DisplayInfo d = display();
         ASSERT_EQ(d.bits_per_pixel, 32);
-        const int k = doubled ? 2 : 1;
         ASSERT_EQ(d.w, 256 * k);
         const uint32_t *px = (const uint32_t *)d.pixels;
         gfx_virt_cpy(v.data());

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include "game/cpu.h"
+#include "gfx/gfxout.h"
 #include "input/keys.h"
 #include "sound/sound.h"
 #include "support/menu_env.h"
@@ -204,12 +205,15 @@ TEST_F(OptionsDrawing, MoreOptionsShowsItsSettingsAndTheWayBack) {
     sound_set_volume(0);
     pause_on_focus_loss = 1;
     prefs_load(nullptr);
-    more_options_draw(3);
-    const int y0 = 120 - 20;  // four lines, centred
+    gfx_set_scale(1);
+    constexpr int lines = 5;
+    more_options_draw(lines - 1);
+    const int y0 = 120 - lines * 10 / 2;  // centred
     EXPECT_EQ(glyphs_in_line(font0_colour, y0), 9);            // Sound:Off
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 10), 23);      // Pause on focus loss:Yes
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 20), 19);      // CPU strength:Normal
-    EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 30), 22);      // Return to Options Menu, chosen
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 30), 14);      // Window size:1x
+    EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 10 * (lines - 1)), 22);  // Return to Options Menu, chosen
     sound_set_volume(sound_volume_full);
     pause_on_focus_loss = 0;
     more_options_draw(0);
@@ -327,4 +331,26 @@ TEST_F(MoreOptions, CpuStrengthStepsWithinItsRangeAndIsSaved) {
         fclose(f);
         EXPECT_EQ(std::string(line), "cpu_strength " + std::to_string(c.want) + "\n");
     }
+}
+
+// "Window size" steps through 1x to 4x and stops at both ends; the display follows at once.
+TEST_F(MoreOptions, WindowSizeStepsThroughTheScales) {
+    const struct {
+        int start, key, want;
+    } cases[] = {{1, KEY_RIGHT, 2}, {3, KEY_RIGHT, 4}, {4, KEY_RIGHT, 4}, {4, KEY_LEFT, 3}, {1, KEY_LEFT, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " key " << c.key);
+        step_clock::install(20000);
+        gfx_set_scale(c.start);
+        for (int i = 0; i < 7; i++) press(KEY_DOWN);
+        press_all({KEY_RETURN, KEY_DOWN, KEY_DOWN, KEY_DOWN, c.key});  // More Options, Window size
+        options_leave_more_and_main();
+        options();
+        EXPECT_FALSE(timed_out);
+        EXPECT_EQ(gfx_get_scale(), c.want);
+        DisplayInfo d = {};
+        ASSERT_EQ(gfx_display_info(&d), 1);
+        EXPECT_EQ(d.w, c.want * scr_x_size);
+    }
+    gfx_set_scale(1);
 }
