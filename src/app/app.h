@@ -53,7 +53,11 @@ int config_load(const char *path);
 // A block set of the configuration at path that does not exist falls back to 0, with one line naming
 // the file; sets is how many the data set has (-1 before it is read).
 void config_setn_mend(const char *path, long long bad, int sets);
-int config_save(const char *path);
+int config_save(const char *path);  // 0 with errno set when the file could not be written
+// Remembers the settings as loaded at start-up, so that saving keeps the changes another running copy
+// of the game made to the settings this one did not change.
+void config_remember(void);
+void config_forget(void);  // saves write the settings as they are, merging nothing
 int make_pdir(const char *path);
 
 int process_args(int argc, char **argv);

@@ -1,6 +1,7 @@
 // The run-control file and the configuration files.
 #include <unistd.h>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "input/keys.h"
 #include "util/global.h"
 #include "util/numread.h"
+#include "util/savefile.h"
 #include "util/settings.h"
 
 char *sys_config_file, *usr_config_file, *topten_file;
@@ -170,51 +172,86 @@ int config_load(const char *path) {
     return 1;
 }
 
-// Opens a new temporary file beside path for writing; its name goes to tmp (freed by the caller).
-static FILE *temp_beside(const char *path, char **tmp) {
-    *tmp = static_cast<char *>(malloc_verify(strlen(path) + sizeof(".tmp-XXXXXX")));
-    strcpy(*tmp, path);
-    strcat(*tmp, ".tmp-XXXXXX");
-    int fd = mkstemp(*tmp);
-    if (fd < 0) return nullptr;
-    fs_default_mode(fd);
-    FILE *f = fdopen(fd, "w");
-    if (!f) {
-        close(fd);
-        unlink(*tmp);
-    }
-    return f;
-}
+// The settings the configuration file holds, in the order it holds them after the version; the
+// window's scale stands for the double-size switch, so that a save keeps a larger scale.
+using ConfigValues = std::array<int, 17>;
 
-static int config_write(FILE *f) {
-    fprintf(f, "0 2 1\n%d\n%d\n%d\n%d\n%d\n", piecetypes, startinglevel, setn, dbackground, showintro);
+static ConfigValues config_current(void) {
+    ConfigValues v = {piecetypes, startinglevel, setn, dbackground, showintro};
+    size_t i = 5;
     for (int p = 0; p < 2; p++)
-        fprintf(f, "%d %d %d %d %d\n", key_left[p], key_right[p], key_drop[p], key_shift_up[p],
-                key_shift_down[p]);
-    fprintf(f, "%d %d\n", gfx_get_fullscreen(), gfx_get_doublesize());
-    return fflush(f) == 0 && !ferror(f) && fsync(fileno(f)) == 0;  // on the card before the rename
+        for (int k : {key_left[p], key_right[p], key_drop[p], key_shift_up[p], key_shift_down[p]}) v[i++] = k;
+    v[15] = gfx_get_fullscreen();
+    v[16] = gfx_get_scale();
+    return v;
 }
 
-// The new contents go to a temporary file that replaces the old one only once it is complete.
-int config_save(const char *path) {
-    if (!path) return 0;
-    char *tmp = nullptr;
-    FILE *f = temp_beside(path, &tmp);
-    if (!f && errno == ENOENT) {
-        free(tmp);
-        if (!make_pdir(path)) return 0;
-        f = temp_beside(path, &tmp);
+static void config_apply(const ConfigValues &v) {
+    piecetypes = v[0];
+    startinglevel = v[1];
+    setn = v[2];
+    dbackground = v[3];
+    showintro = v[4];
+    size_t i = 5;
+    for (int p = 0; p < 2; p++)
+        for (int *k : {&key_left[p], &key_right[p], &key_drop[p], &key_shift_up[p], &key_shift_down[p]}) *k = v[i++];
+    if (gfx_get_fullscreen() != v[15]) gfx_set_fullscreen(v[15]);
+    if (gfx_get_scale() != v[16]) gfx_set_scale(v[16]);
+}
+
+static ConfigValues loaded_values;
+static bool have_loaded_values = false;
+
+void config_remember(void) {
+    loaded_values = config_current();
+    have_loaded_values = true;
+}
+
+void config_forget(void) { have_loaded_values = false; }
+
+// Another copy of the game may have saved since this one started: every setting this run left as it
+// found it takes the file's present value instead of overwriting it.
+static void config_merge(const char *path) {
+    if (!have_loaded_values) return;
+    const ConfigValues mine = config_current();
+    if (!config_load(path)) return;
+    ConfigValues merged = config_current();
+    for (size_t i = 0; i < merged.size(); i++) {
+        if (mine[i] != loaded_values[i])
+            merged[i] = mine[i];
+        else
+            loaded_values[i] = merged[i];  // taken as found, as if it had been loaded so
     }
-    if (!f) {
-        free(tmp);
+    config_apply(merged);
+}
+
+static std::string config_text(void) {
+    char buf[512];
+    std::string text = "0 2 1\n";
+    snprintf(buf, sizeof buf, "%d\n%d\n%d\n%d\n%d\n", piecetypes, startinglevel, setn, dbackground, showintro);
+    text += buf;
+    for (int p = 0; p < 2; p++) {
+        snprintf(buf, sizeof buf, "%d %d %d %d %d\n", key_left[p], key_right[p], key_drop[p], key_shift_up[p],
+                 key_shift_down[p]);
+        text += buf;
+    }
+    snprintf(buf, sizeof buf, "%d %d\n", gfx_get_fullscreen(), gfx_get_doublesize());
+    return text + buf;
+}
+
+// Under the save lock, merged with the file as it is now, and replaced whole or not at all. On failure
+// errno says why.
+int config_save(const char *path) {
+    if (!path) {
+        errno = EINVAL;
         return 0;
     }
-    int ok = config_write(f);
-    if (fclose(f) != 0) ok = 0;
-    if (ok && rename(tmp, path) != 0) ok = 0;
-    if (!ok) unlink(tmp);
-    free(tmp);
-    return ok;
+    SaveLock lock(path, make_pdir);
+    config_merge(path);
+    const std::string text = config_text();
+    const int err = file_replace(path, text.data(), text.size());
+    errno = err;
+    return err == 0;
 }
 
 int make_pdir(const char *path) {

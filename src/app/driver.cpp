@@ -1,5 +1,6 @@
 // The program driver: start-up in order, the menu, shut-down and the hand-over.
 #include "app/app.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -78,6 +79,7 @@ int glyphfall_main(int argc, char **argv) {
     builtin_defaults();
     if (!rc_find_load()) return 1;
     settings_load();
+    config_remember();
     prefs_load(usr_config_file ? prefs_file_beside(usr_config_file).c_str() : nullptr);
     sound_set_volume(prefs_get_int("sound_volume", sound_volume_full, 0, sound_volume_full));
     pause_on_focus_loss = prefs_get_int("pause_on_focus_loss", 1, 0, 1);
@@ -110,9 +112,10 @@ int glyphfall_main(int argc, char **argv) {
     sound_done();
     input_deinit();
     gfx_deinit();
-    if (!usr_config_file || !config_save(usr_config_file))
-        fprintf(stderr, "glyphfall error: cannot write user config file '%s'\n",
-                usr_config_file ? usr_config_file : "");
+    if (!usr_config_file)
+        fprintf(stderr, "glyphfall error: cannot write user config file ''\n");
+    else if (!config_save(usr_config_file))
+        fprintf(stderr, "glyphfall error: cannot write user config file '%s': %s\n", usr_config_file, strerror(errno));
     window_scale_keep();
     prefs_save();
 

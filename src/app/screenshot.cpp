@@ -6,6 +6,7 @@
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "util/global.h"
+#include "util/savefile.h"
 
 static constexpr const char *shot_name = "glyphfall-scr.pcx";
 
@@ -18,6 +19,7 @@ void make_screenshot(void) {
     if (!home) home = ".";  // the working directory
     char *path = path_join(home, shot_name);
     printf("Saving screenshot to %s\n", path);
-    pcx_save(scr_x_size, scr_y_size, vscr, mypal, path);
+    const int err = pcx_save(scr_x_size, scr_y_size, vscr, mypal, path);
+    if (err != 0) say_cannot_save(path, err);
     free(path);
 }

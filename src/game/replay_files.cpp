@@ -132,7 +132,7 @@ std::string replay_new_path(const std::string &dir, int64_t date) {
         snprintf(suffix, sizeof suffix, "-%02d.gfr", n);
         const std::string path = dir + "/" + stamp + suffix;
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == ENOENT && make_parent_dirs(path.c_str()))
+        if (fd < 0 && errno == ENOENT && save_make_dirs(path.c_str()))
             fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             close(fd);

@@ -61,7 +61,8 @@ void v_printf(int x, int y, int n, const char *format, ...) __attribute__((forma
 
 int pcx_load(Bitmap *b, const char *name);
 int pcx_read(Bitmap *b, FILE *f);  // pcx_load on an open, seekable stream
-void pcx_save(int width, int height, const uint16_t *pixels, const unsigned char *pal, const char *path);
+// Writes a 24-bit PCX through a temporary file; 0 when written, else the errno value of the failure.
+int pcx_save(int width, int height, const uint16_t *pixels, const unsigned char *pal, const char *path);
 unsigned char *pal_load(const char *name);
 // pal_load on the len bytes of a palette file already in memory; name is for the message.
 unsigned char *pal_parse(const unsigned char *file, long len, const char *name);

@@ -1,11 +1,13 @@
 // PCX images (8-bit palettised in, 24-bit screenshots out) and ".col" palette files.
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "util/global.h"
+#include "util/savefile.h"
 
 static constexpr long header_size = 128;
 static constexpr long palette_block = 769;  // marker byte and 256 RGB triples
@@ -173,14 +175,7 @@ static void write_header(FILE *f, int width, int height) {
         fput_u8(f, 0);
 }
 
-// A picture without pixels or with no area is not written at all.
-void pcx_save(int width, int height, const uint16_t *pixels, const unsigned char *pal, const char *path) {
-    if (width <= 0 || height <= 0 || !pixels)
-        return;
-    FileCloser fc{fopen(path, "wb")};
-    FILE *f = fc.f;
-    if (!f)
-        return;
+static void write_picture(FILE *f, int width, int height, const uint16_t *pixels, const unsigned char *pal) {
     write_header(f, width, height);
     auto *line = static_cast<unsigned char *>(malloc_verify((size_t)width * 3));
     auto *enc = static_cast<unsigned char *>(malloc_verify((size_t)width * 2));
@@ -203,6 +198,22 @@ void pcx_save(int width, int height, const uint16_t *pixels, const unsigned char
     fput_u8(f, 12);
     for (int i = 0; i < 768; i++)
         fput_u8(f, pal ? pal[i] * 4 : 0);
+}
+
+// The picture is made in memory and replaces the file whole, so a full disk leaves the previous one.
+// A picture without pixels or with no area is not written at all.
+int pcx_save(int width, int height, const uint16_t *pixels, const unsigned char *pal, const char *path) {
+    if (width <= 0 || height <= 0 || !pixels)
+        return EINVAL;
+    char *data = nullptr;
+    size_t size = 0;
+    FILE *f = open_memstream(&data, &size);
+    if (!f)
+        return errno;
+    write_picture(f, width, height, pixels, pal);
+    const int err = fclose(f) == 0 ? file_replace(path, data, size) : ENOMEM;
+    free(data);
+    return err;
 }
 
 // A file too short to hold the whole palette is refused rather than read past its end.

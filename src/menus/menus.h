@@ -33,6 +33,9 @@ void pause_menu_draw(int selection);
 void topscores_default(void);
 void topten_load(void);
 void topten_save(void);
+// Saves the table after a name entry, topscore[p] being the new entry: under the save lock, the file as
+// it is now (another copy may have saved) with the entry added is written and becomes the table shown.
+void topten_save_entry(int p);
 int topten_update(int score);
 void topten(void);
 void topten_draw(int e);

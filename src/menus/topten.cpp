@@ -13,6 +13,7 @@
 #include "input/keys.h"
 #include "menus/menus.h"
 #include "util/numread.h"
+#include "util/savefile.h"
 
 HighScore topscore[5];
 
@@ -54,38 +55,66 @@ static int32_t score_from_file(const std::string &line) {
 }
 
 // A damaged file cannot break the table: entries it lacks are empty, and the table is re-sorted.
-void topten_load(void) {
-    if (!topten_file) return;
-    FILE *f = std::fopen(topten_file, "r");
-    if (!f) return;
+// 0 when the file cannot be opened, and the table is left as it was.
+static int table_read(const char *path, HighScore table[5]) {
+    FILE *f = std::fopen(path, "r");
+    if (!f) return 0;
     std::string line;
-    for (HighScore &e : topscore) {
-        e.name[0] = 0;
-        e.score = 0;
+    for (int i = 0; i < 5; i++) {
+        table[i].name[0] = 0;
+        table[i].score = 0;
     }
     for (int i = 0; i < 5; i++) {
         if (!line_read(f, &line)) break;
-        name_from_file(topscore[i].name, line);
+        name_from_file(table[i].name, line);
         if (!line_read(f, &line)) break;
-        topscore[i].score = score_from_file(line);
+        table[i].score = score_from_file(line);
     }
     std::fclose(f);
-    std::stable_sort(std::begin(topscore), std::end(topscore),
-                     [](const HighScore &a, const HighScore &b) { return a.score > b.score; });
+    std::stable_sort(table, table + 5, [](const HighScore &a, const HighScore &b) { return a.score > b.score; });
+    return 1;
 }
 
-// Written beside the old file and renamed over it, so a failed save never loses the old table.
+void topten_load(void) {
+    if (topten_file) table_read(topten_file, topscore);
+}
+
+// Where a new score goes: above every entry it beats or equals. 5 when it does not qualify.
+static int rank_of(const HighScore table[5], int32_t score) {
+    int p = 0;
+    while (p < 5 && table[p].score > score) p++;
+    return p;
+}
+
+static void table_insert(HighScore table[5], int p, const HighScore &entry) {
+    for (int i = 4; i > p; i--) table[i] = table[i - 1];
+    table[p] = entry;
+}
+
+// Replaced through a temporary file, so a failed save never loses the old table; a failure is said.
+static void table_write(const HighScore table[5]) {
+    std::string text;
+    for (int i = 0; i < 5; i++) text += std::string(table[i].name) + "\n" + std::to_string((long)table[i].score) + "\n";
+    const int err = file_replace(topten_file, text.data(), text.size());
+    if (err != 0) say_cannot_save(topten_file, err);
+}
+
 void topten_save(void) {
     if (!topten_file) return;
-    const std::string tmp = std::string(topten_file) + ".tmp";
-    FILE *f = std::fopen(tmp.c_str(), "w");
-    if (!f && errno == ENOENT && make_pdir(topten_file)) f = std::fopen(tmp.c_str(), "w");  // first save
-    if (!f) return;
-    int ok = 1;
-    for (const HighScore &e : topscore)
-        if (std::fprintf(f, "%s\n%ld\n", e.name, (long)e.score) < 0) ok = 0;
-    if (std::fclose(f) != 0) ok = 0;
-    if (!ok || std::rename(tmp.c_str(), topten_file) != 0) std::remove(tmp.c_str());
+    SaveLock lock(topten_file, make_pdir);
+    table_write(topscore);
+}
+
+void topten_save_entry(int p) {
+    if (!topten_file) return;
+    SaveLock lock(topten_file, make_pdir);
+    HighScore now[5];
+    if (table_read(topten_file, now)) {
+        const int rank = rank_of(now, topscore[p].score);
+        if (rank < 5) table_insert(now, rank, topscore[p]);
+        std::copy(now, now + 5, topscore);
+    }
+    table_write(topscore);
 }
 
 // A name keeps to its column, left of the scores: a long one is cut at its end, or while it is
@@ -141,13 +170,13 @@ static void entry_key(MenuScreen *s, int key, int chr) {
 }
 
 int topten_update(int score) {
-    int p = 0;
-    while (p < 5 && topscore[p].score > score) p++;
+    int p = rank_of(topscore, score);
     if (p == 5) return 0;
-    for (int i = 4; i > p; i--) topscore[i] = topscore[i - 1];
-    topscore[p].score = score;
+    HighScore entry;
+    entry.score = score;
     const char *user = std::getenv("USER");
-    name_set(topscore[p].name, user ? user : "");
+    name_set(entry.name, user ? user : "");
+    table_insert(topscore, p, entry);
 
     MenuScreen s = {};  // waits for Return without a time limit
     s.draw = entry_draw;
@@ -156,7 +185,7 @@ int topten_update(int score) {
     s.text_entry = 1;
     s.data = &p;
     menu_screen_run(&s);
-    if (s.done) topten_save();  // a name entry ended by quit is not written
+    if (s.done) topten_save_entry(p);  // a name entry ended by quit is not written
     return 1;
 }
 

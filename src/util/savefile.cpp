@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-static void say_cannot_save(const char *path, int err) {
+void say_cannot_save(const char *path, int err) {
     fprintf(stderr, "glyphfall: cannot save %s: %s\n", path, strerror(err));
 }
 
-int make_parent_dirs(const char *file) {
+int save_make_dirs(const char *file) {
     const std::string path = file;
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string dir = path.substr(0, slash);
@@ -43,40 +43,30 @@ static int write_all(int fd, const char *data, size_t size) {
     return 1;
 }
 
-int save_file_atomic(const char *path, const void *data, size_t size) {
-    const std::string pattern = std::string(path) + ".tmp-XXXXXX";
-    std::string tmp = pattern;
-    int fd = mkstemp(&tmp[0]);
-    if (fd < 0 && errno == ENOENT && make_parent_dirs(path)) {
-        tmp = pattern;  // a failed mkstemp leaves its guess in the name
-        fd = mkstemp(&tmp[0]);
-    }
-    if (fd < 0) {
-        say_cannot_save(path, errno);
-        return 0;
-    }
+int file_replace(const char *path, const void *data, size_t size) {
+    std::string tmp = std::string(path) + ".tmp-XXXXXX";
+    const int fd = mkstemp(&tmp[0]);
+    if (fd < 0) return errno;
     default_mode(fd);
-    int ok = write_all(fd, static_cast<const char *>(data), size) && fsync(fd) == 0;
-    int err = errno;
-    if (close(fd) != 0 && ok) {
-        ok = 0;
-        err = errno;
-    }
-    if (ok && rename(tmp.c_str(), path) != 0) {
-        ok = 0;
-        err = errno;
-    }
-    if (!ok) {
-        unlink(tmp.c_str());
-        say_cannot_save(path, err);
-    }
-    return ok;
+    int err = 0;
+    if (!write_all(fd, static_cast<const char *>(data), size) || fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && rename(tmp.c_str(), path) != 0) err = errno;
+    if (err != 0) unlink(tmp.c_str());
+    return err;
 }
 
-SaveLock::SaveLock(const char *path) : fd_(-1) {
+int save_file_atomic(const char *path, const void *data, size_t size) {
+    int err = file_replace(path, data, size);
+    if (err == ENOENT && save_make_dirs(path)) err = file_replace(path, data, size);
+    if (err != 0) say_cannot_save(path, err);
+    return err == 0;
+}
+
+SaveLock::SaveLock(const char *path, int (*make_dirs)(const char *path)) : fd_(-1) {
     const std::string lock = std::string(path) + ".lock";
     fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0 && errno == ENOENT && make_parent_dirs(lock.c_str()))
+    if (fd_ < 0 && errno == ENOENT && make_dirs(path))
         fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) return;
     while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {

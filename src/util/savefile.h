@@ -2,19 +2,26 @@
 #pragma once
 #include <cstddef>
 
-// Writes data through a temporary file beside path, fsync and rename, making the directory when it is
-// missing. On failure the old file stays as it was, one line naming the file and the reason goes to
-// standard error, and 0 is returned.
+// Writes data to a temporary file beside path, fsyncs it and renames it over path. Makes no
+// directory and prints nothing: 0 when the file was replaced, else the errno value of the step that
+// failed, with the old file untouched and the temporary file gone.
+int file_replace(const char *path, const void *data, size_t size);
+
+// The one line a failed save prints: the file and the system's reason.
+void say_cannot_save(const char *path, int err);
+
+// file_replace that makes missing directories and says so when it fails; 1 when saved, else 0.
 int save_file_atomic(const char *path, const void *data, size_t size);
 
-// Makes every missing directory above path; 0 with errno set when one cannot be made.
-int make_parent_dirs(const char *path);
+// Makes every missing directory above the file path, silently; 1 when they are all there.
+int save_make_dirs(const char *path);
 
 // An exclusive lock on "<path>.lock" for as long as the object lives. Two copies of the game that save
-// the same file take turns; when the lock file cannot be made the save goes ahead unlocked.
+// the same file take turns; when the lock file cannot be made the save goes ahead unlocked. When the
+// directory is missing, make_dirs(path) is asked to make it (a first save).
 class SaveLock {
 public:
-    explicit SaveLock(const char *path);
+    explicit SaveLock(const char *path, int (*make_dirs)(const char *path) = save_make_dirs);
     ~SaveLock();
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;

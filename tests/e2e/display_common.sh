@@ -9,6 +9,10 @@ GF_USER_CONFIG="$(gf_config 0 0)"   # no animated background, no intro
 W=$(gf_cfg scr_x_size)
 H=$(gf_cfg scr_y_size)
 ABOVE="${W}x$(gf_cfg diffy)+0+0"     # the menu above the animated difficulty indicator
+# The SDL2-based SDL prefers a DirectColor visual where the server has one, and at 16 bits its colour
+# ramps move red and blue up a step: pin the server's own TrueColor visual (classic SDL ignores this).
+SDL_VIDEO_X11_VISUALID=$(xdpyinfo | awk '/default visual id/ { print $4 }')
+export SDL_VIDEO_X11_VISUALID
 gf_start_game
 gf_find_window
 
@@ -16,6 +20,7 @@ gf_find_window
 wait_size() {
     local waited=0 geom
     while :; do
+        gf_current_window
         geom=$(xdotool getwindowgeometry "$GF_WINDOW" 2>/dev/null | sed -n 's/.*Geometry: //p')
         [ "$geom" = "${1}x${2}" ] && return 0
         [ $waited -lt 200 ] || gf_fail "the window is $geom, not ${1}x${2}"

@@ -156,7 +156,21 @@ gf_sdl_library() {
         gf_fail "the game runs on the $GF_SDL_LIBRARY SDL library, not on $GF_EXPECT_SDL"
 }
 
-gf_focus() { xdotool windowfocus "$GF_WINDOW" 2>/dev/null; }
+# The SDL 1.2 interface over SDL2 makes a new window whenever the game changes its video mode (size,
+# full screen), so the window found at start may be gone: find the game's window again when it is.
+gf_current_window() {
+    [ -n "$GF_WINDOW" ] && xdotool getwindowname "$GF_WINDOW" >/dev/null 2>&1 && return 0
+    local window
+    window=$(xdotool search --name "Glyph Fall" 2>/dev/null | tail -n 1)
+    [ -n "$window" ] || return 1
+    GF_WINDOW=$window
+    gf_log "window $GF_WINDOW (the game has made a new one)"
+}
+
+gf_focus() {
+    gf_current_window
+    xdotool windowfocus "$GF_WINDOW" 2>/dev/null
+}
 
 # Taps keys (xdotool key names), one after another.
 gf_key() {
@@ -175,7 +189,14 @@ gf_keyup() {
 # Saves the window's picture as $(gf_shotfile NAME).
 gf_shotfile() { echo "$GF_E2E_TMP/shots/$1.png"; }
 gf_shot() {
-    timeout 20 import -window "$GF_WINDOW" "png:$(gf_shotfile "$1")" || gf_fail "screenshot $1 failed"
+    local try
+    # A window that the game is just making anew cannot be read: wait up to 2 s for its successor.
+    for try in 1 2 3 4 5 6 7 8 9 10; do
+        gf_current_window && timeout 20 import -window "$GF_WINDOW" "png:$(gf_shotfile "$1")" 2>/dev/null &&
+            return 0
+        sleep 0.2
+    done
+    gf_fail "screenshot $1 failed"
 }
 
 # Pixels of two pictures (optionally within the WxH+X+Y crop $4) that differ by more than $1 percent.
@@ -378,6 +399,7 @@ gf_wait_file() {
 # Sends the game's window the close request of a window manager (WM_DELETE_WINDOW).
 gf_wmclose() {
     [ -n "${GF_WMCLOSE:-}" ] && [ -x "$GF_WMCLOSE" ] || gf_fail "GF_WMCLOSE is not an executable: ${GF_WMCLOSE:-unset}"
+    gf_current_window
     "$GF_WMCLOSE" "$GF_WINDOW" || gf_fail "the close request could not be sent"
 }
 
@@ -436,6 +458,7 @@ gf_drop_into() {
         [ "$(gf_diff_near "$1" "$g1p" "$centre")" -gt 50 ]
     }
     for try in 1 2 3 4; do
+        GF_DROP_STARTED=$(gf_now_ms)  # when the piece that is kept was steered
         gf_key "$@"
         gf_keydown Shift_R
         sleep "$hold"

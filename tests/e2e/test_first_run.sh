@@ -109,9 +109,10 @@ expected_cfg="0 2 1
 $(cat "$cfg")"
 [ "$(wc -l <"$cfg")" = 9 ] || gf_fail "the configuration does not have nine lines"
 gf_log "ok: the nine-line configuration with the defaults and the background switched off"
+# The configuration's lock file stays: removing it could let two copies lock different files.
 others=$(cd "$GF_E2E_TMP/home" && find . -mindepth 1 ! -path ./.glyphfall ! -path ./.glyphfall/glyphfall.cfg \
-    ! -path ./.glyphfall/replays ! -path './.glyphfall/replays/*.gfr')
-[ -z "$others" ] || gf_fail "the home holds more than the configuration and the replay: $others"
+    ! -path ./.glyphfall/glyphfall.cfg.lock ! -path ./.glyphfall/replays ! -path './.glyphfall/replays/*.gfr')
+[ -z "$others" ] || gf_fail "the home holds more than the configuration, its lock and the replay: $others"
 recorded=$(find "$GF_E2E_TMP/home/.glyphfall/replays" -name '*.gfr' | wc -l)
 [ "$recorded" = 1 ] || gf_fail "the game played should leave one replay, not $recorded"
 

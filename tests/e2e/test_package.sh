@@ -100,7 +100,7 @@ gf_wait_file "$scores" 10
 gf_wait_shot table 5 unlike "$(gf_shotfile entry)" "320x180+0+0"
 gf_key space
 gf_wait_shot menu-again 5 unlike "$(gf_shotfile table)" "320x96+0+64"
-gf_key Down Down Down Down Return  # "Exit to system"
+gf_key Down Down Down Down Down Return  # "Exit to system"
 gf_expect_exit 20 0
 gf_log "ok: the game ended with status 0"
 
@@ -113,9 +113,9 @@ entry=$(grep -n -x tester "$scores" | cut -d: -f1)
 score=$(sed -n "$((entry + 1))p" "$scores")
 [ "$score" -ge 22500 ] 2>/dev/null || gf_fail "tester's score is '$score', not at least 22500"
 gf_log "ok: tester entered the high scores with $score"
-others=$(cd "$home" && find . -mindepth 1 ! -path ./.glyphfall ! -path ./.glyphfall/glyphfall.cfg \
-    ! -path ./.glyphfall/glyphfall.scores ! -path ./.glyphfall/replays ! -path './.glyphfall/replays/*')
-[ -z "$others" ] || gf_fail "the home holds more than the configuration, the scores and the replays: $others"
+others=$(cd "$home" && find . -mindepth 1 ! -path ./.glyphfall ! -path './.glyphfall/glyphfall.cfg*' \
+    ! -path './.glyphfall/glyphfall.scores*' ! -path ./.glyphfall/replays ! -path './.glyphfall/replays/*')
+[ -z "$others" ] || gf_fail "the home holds more than the configuration, the scores, their locks and the replays: $others"
 replays=$(find "$home/.glyphfall/replays" -type f 2>/dev/null | wc -l)
 [ "$replays" = 1 ] || gf_fail "the game played should be recorded once under the home, found $replays replay files"
 [ -z "$(ls -A "$elsewhere")" ] || gf_fail "the game wrote into its working directory: $(ls -A "$elsewhere")"

@@ -48,9 +48,8 @@ fi
 # At once, before the first piece gets far: moved left twice and right once, the piece lands in
 # column 1. The drop key is held for most of the well's height at the drop speed (0.8 s for all of
 # it), then the piece settles at the normal speed, and the next one falls at that speed too.
-t0=$(gf_now_ms)
 gf_drop_into 1 0.5 "$(gf_shotfile game)" Left Left Right Up
-took=$(( $(gf_now_ms) - t0 ))
+took=$(( $(gf_now_ms) - GF_DROP_STARTED ))  # a piece that burst is tried again: time the last one
 # At the normal speed a piece takes ten seconds for the whole well, over 7.5 s for the ten rows
 # below the top; the time measured includes every screenshot, so it is more than the fall took.
 [ "$took" -lt 7000 ] || gf_fail "the piece took $took ms to land with the drop key held"

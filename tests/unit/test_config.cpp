@@ -1,8 +1,11 @@
 // Run-control and configuration files: reading, the "~" rule, saving and directory creation.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +40,11 @@ std::vector<std::string> dir_entries(const std::string &dir) {
     std::vector<std::string> names;
     for (const auto &e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
     return names;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
 }
 
 bool make_dir(const std::string &path) { return std::filesystem::create_directory(path); }
@@ -85,6 +93,7 @@ protected:
     }
     void TearDown() override {
         free_rc();
+        config_forget();
         EXPECT_EQ(chdir(old_cwd.c_str()), 0);
     }
     // The lines fget_rc_line reads from a file holding text, up to and including the first empty one.
@@ -412,7 +421,7 @@ TEST_F(ConfigTest, ConfigSaveRoundTrip) {
     ASSERT_EQ(config_load("out.cfg"), 1);
     EXPECT_TRUE(current() == saved);
     EXPECT_EQ(gfx_get_fullscreen(), 1);
-    EXPECT_EQ(dir_entries(home), (std::vector<std::string>{"out.cfg"}));  // no temporary file left
+    EXPECT_EQ(sorted(dir_entries(home)), (std::vector<std::string>{"out.cfg", "out.cfg.lock"}));  // no temporary file left
 }
 
 TEST_F(ConfigTest, ConfigSaveCreatesMissingDirectories) {
@@ -452,12 +461,72 @@ TEST_F(ConfigTest, ConfigSaveFailuresKeepTheOldFile) {
     write_file("file", "not a directory");
     testing::internal::CaptureStdout();
     EXPECT_EQ(config_save("file/x.cfg"), 0);  // not a missing directory: no creation tried
+    EXPECT_EQ(errno, ENOTDIR);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(config_save(nullptr), 0);
 
     ASSERT_TRUE(make_dir("adir"));
     EXPECT_EQ(config_save("adir"), 0);  // a directory cannot be replaced by the file
     EXPECT_EQ(dir_entries(home + "/adir").size(), 0u);
+}
+
+const char *const nine_lines = "0 2 1\n5\n1\n0\n1\n0\n276 275 303 273 274\n97 100 113 119 115\n0 0\n";
+
+// A setting this copy changed is written; one it left alone takes what another copy saved meanwhile.
+TEST_F(ConfigTest, SaveKeepsWhatAnotherCopyChangedMeanwhile) {
+    write_file("user.cfg", nine_lines);
+    ASSERT_EQ(config_load("user.cfg"), 1);
+    config_remember();
+    piecetypes = 6;
+    key_left[0] = 100;
+    // the other copy: fewer colours, level 7, player 2's left key, full screen
+    write_file("user.cfg", "0 2 1\n4\n7\n0\n1\n0\n276 275 303 273 274\n1 100 113 119 115\n1 0\n");
+    ASSERT_EQ(config_save("user.cfg"), 1);
+    EXPECT_EQ(read_file("user.cfg"), "0 2 1\n6\n7\n0\n1\n0\n100 275 303 273 274\n1 100 113 119 115\n1 0\n");
+
+    // a file that is gone or damaged is replaced by this copy's settings
+    for (const char *other : {"", "junk"}) {
+        write_file("user.cfg", other);
+        ASSERT_EQ(config_save("user.cfg"), 1);
+        EXPECT_EQ(read_file("user.cfg"), "0 2 1\n6\n7\n0\n1\n0\n100 275 303 273 274\n1 100 113 119 115\n1 0\n");
+    }
+}
+
+// Two copies save again and again at once, each changing a key of its own player every time: the file
+// ends with the last key of each, and was whole every time a copy read it.
+TEST_F(ConfigTest, TwoCopiesSavingAtOnceLoseNothing) {
+    constexpr int rounds = 60;
+    write_file("user.cfg", nine_lines);
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    pid_t children[2];
+    for (int c = 0; c < 2; c++) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            close(gate[1]);
+            char b;
+            if (read(gate[0], &b, 1) != 0) _exit(2);
+            if (!config_load("user.cfg")) _exit(3);
+            config_remember();
+            for (int r = 0; r < rounds; r++) {
+                key_left[c] = 10 + 100 * c + r;
+                if (!config_save("user.cfg")) _exit(4);
+                if (read_file("user.cfg").size() < 40) _exit(5);  // never a torn file
+            }
+            _exit(0);
+        }
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ASSERT_EQ(config_load("user.cfg"), 1);
+    EXPECT_EQ(key_left[0], 10 + rounds - 1);
+    EXPECT_EQ(key_left[1], 110 + rounds - 1);
 }
 
 TEST_F(ConfigTest, ConfigSaveThatCannotWriteLeavesTheOldFileIntact) {
@@ -475,7 +544,8 @@ TEST_F(ConfigTest, ConfigSaveThatCannotWriteLeavesTheOldFileIntact) {
     signal(SIGXFSZ, old_handler);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(read_file("user.cfg"), old);
-    EXPECT_EQ(dir_entries(home), (std::vector<std::string>{"user.cfg"}));
+    EXPECT_EQ(errno, EFBIG);  // the reason the caller reports
+    EXPECT_EQ(sorted(dir_entries(home)), (std::vector<std::string>{"user.cfg", "user.cfg.lock"}));
 }
 
 }  // namespace

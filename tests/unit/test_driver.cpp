@@ -350,7 +350,7 @@ TEST_F(Driver, AUserFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds) {
     write_data();
     const Outcome r = run_to_the_end();
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, std::string(DEFAULTS) + "glyphfall error: cannot write user config file '" + cfg + "'\n");
+    EXPECT_EQ(r.err, std::string(DEFAULTS) + "glyphfall error: cannot write user config file '" + cfg + "': Not a directory\n");
 }
 
 TEST_F(Driver, WithoutSoundTheProgramGoesOnSilently) {

@@ -1,6 +1,9 @@
 // Screenshots: where the file goes, what is printed, and the picture written.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -65,11 +68,12 @@ TEST_F(ScreenshotTest, FileNameFollowsHome) {
         const char *home;
         std::string out, err;
     } cases[] = {
-        {"/x", "Saving screenshot to /x/glyphfall-scr.pcx\n", ""},
-        {"/x/", "Saving screenshot to /x/glyphfall-scr.pcx\n", ""},
+        {"/x", "Saving screenshot to /x/glyphfall-scr.pcx\n", "glyphfall: cannot save /x/glyphfall-scr.pcx: No such file or directory\n"},
+        {"/x/", "Saving screenshot to /x/glyphfall-scr.pcx\n", "glyphfall: cannot save /x/glyphfall-scr.pcx: No such file or directory\n"},
         {nullptr, "Saving screenshot to ./glyphfall-scr.pcx\n", ""},
         {huge.c_str(), "Saving screenshot to ./glyphfall-scr.pcx\n", "HOME length is not sane\n"},
-        {limit.c_str(), "Saving screenshot to " + limit + "/glyphfall-scr.pcx\n", ""},
+        {limit.c_str(), "Saving screenshot to " + limit + "/glyphfall-scr.pcx\n",
+         "glyphfall: cannot save " + limit + "/glyphfall-scr.pcx: File name too long\n"},
     };
     for (const Case &c : cases) {
         std::string err;
@@ -96,6 +100,33 @@ TEST_F(ScreenshotTest, SecondShotReplacesTheFirst) {
     shoot(nullptr, &err);
     EXPECT_EQ(shell(colour_at), "srgb(0,0,248)");
     EXPECT_EQ(shell("ls"), "glyphfall-scr.pcx");
+}
+
+// A disk that fills up half way through the picture: the previous screenshot stays whole, one line says
+// which file and why, and nothing is left behind.
+TEST_F(ScreenshotTest, AFailedShotLeavesThePreviousOneAndSaysWhy) {
+    const std::string file = home + "/glyphfall-scr.pcx";
+    std::string err;
+    for (size_t i = 0; i < screen.size(); i++) screen[i] = (uint16_t)(i * 2654435761u >> 16);  // hard to pack
+    shoot(home.c_str(), &err);
+    const std::string before = shell("md5sum < '" + file + "'");
+    ASSERT_GT(std::stol(shell("stat -c %s '" + file + "'")), 8192);
+
+    std::fill(screen.begin(), screen.end(), 0x07E0);
+    rlimit saved{}, small{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string out = shoot(home.c_str(), &err);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(out, "Saving screenshot to " + file + "\n");
+    EXPECT_EQ(err, "glyphfall: cannot save " + file + ": File too large\n");
+    EXPECT_EQ(shell("md5sum < '" + file + "'"), before);
+    EXPECT_EQ(shell("ls -A"), "glyphfall-scr.pcx");
 }
 
 }  // namespace

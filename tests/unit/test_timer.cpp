@@ -133,14 +133,14 @@ TEST_F(TurnClock, SeedIsSecondsXorMicrosecondsOfTheLastTurn) {
 TEST(TurnClockReal, GettimeofdayIsTheDefaultSource) {
     timer_set_source(nullptr);
     // Real time moves the clock on, and not before a turn's worth of it has passed (a clock that
-    // never answers runs into the test's time limit); the real sleep does not overshoot by a turn.
+    // never answers runs into the test's time limit). Whether the next turn is due at once after
+    // depends on how long the machine kept the test waiting, so that is left to the fake clock.
     struct timeval start, now;
     gettimeofday(&start, nullptr);
     time_init();
     while (!is_next_turn()) turn_sleep(usec_to_next_turn());
     gettimeofday(&now, nullptr);
     EXPECT_GE((now.tv_sec - start.tv_sec) * 1000000L + (now.tv_usec - start.tv_usec), turn_interval_usec);
-    EXPECT_EQ(is_next_turn(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -206,6 +208,74 @@ TEST_F(TopTen, ADamagedFileIsMendedWhenSavedAgain) {
     EXPECT_EQ(file_text(topfile), "Bob\n500\nAnn\n0\nCy\n0\n\n0\n\n0\n");
 }
 
+HighScore entry(const std::string &name, int score) {
+    HighScore e{};
+    strncpy(e.name, name.c_str(), sizeof e.name - 1);
+    e.score = score;
+    return e;
+}
+
+// The entry goes into the table as the file holds it now, not as this copy read it at start.
+TEST_F(TopTen, AnEntryJoinsWhatAnotherCopySavedMeanwhile) {
+    topscores_default();
+    topscore[1] = entry("Mine", 85000);  // this copy's table: Ember, Mine, Comet ...
+    file_write(topfile, "Other\n90000\nEmber\n100000\n");  // written by another copy since start-up
+    topten_save_entry(1);
+    const std::vector<Entry> merged = {{"Ember", 100000}, {"Other", 90000}, {"Mine", 85000}, {"", 0}, {"", 0}};
+    EXPECT_EQ(table(), merged);
+    EXPECT_EQ(file_text(topfile), "Ember\n100000\nOther\n90000\nMine\n85000\n\n0\n\n0\n");
+
+    // an entry the file's table no longer has room for is not written, and the file's table is shown
+    file_write(topfile, "A\n9\nB\n8\nC\n7\nD\n6\nE\n5\n");
+    topscore[4] = entry("Low", 4);
+    topten_save_entry(4);
+    EXPECT_EQ(table(), (std::vector<Entry>{{"A", 9}, {"B", 8}, {"C", 7}, {"D", 6}, {"E", 5}}));
+
+    // without a file the table in memory is written
+    remove(topfile.c_str());
+    topscores_default();
+    topscore[4] = entry("First", 10);
+    topten_save_entry(4);
+    EXPECT_EQ(file_text(topfile), "Ember\n100000\nComet\n80000\nFlux\n60000\nNova\n40000\nFirst\n10\n");
+}
+
+// Five copies of the game confirm a name at the same moment, again and again: every time all five
+// entries are in the file afterwards.
+TEST_F(TopTen, CopiesSavingAtOnceLoseNoEntry) {
+    constexpr int copies = 5, trials = 30;
+    for (int t = 0; t < trials; t++) {
+        SCOPED_TRACE("trial " + std::to_string(t));
+        remove(topfile.c_str());
+        topscores_default();
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        pid_t children[copies];
+        for (int c = 0; c < copies; c++) {
+            children[c] = fork();
+            ASSERT_GE(children[c], 0);
+            if (children[c] == 0) {
+                close(gate[1]);
+                char b;
+                if (read(gate[0], &b, 1) != 0) _exit(2);  // all start when the gate closes
+                topscore[0] = entry("copy " + std::to_string(c), 200000 + c);
+                topten_save_entry(0);
+                _exit(0);
+            }
+        }
+        close(gate[0]);
+        close(gate[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        topten_load();
+        EXPECT_EQ(table(), (std::vector<Entry>{{"copy 4", 200004}, {"copy 3", 200003}, {"copy 2", 200002},
+                                               {"copy 1", 200001}, {"copy 0", 200000}}));
+        if (HasFailure()) break;
+    }
+}
+
 TEST_F(TopTen, MissingFileKeepsTheTable) {
     strcpy(topscore[2].name, "kept");
     topten_load();
@@ -219,26 +289,30 @@ TEST_F(TopTen, MissingFileKeepsTheTable) {
 TEST_F(TopTen, FailedSaveLeavesTheOldFile) {
     const std::string old = "Old\n1\nOld\n1\nOld\n1\nOld\n1\nOld\n1\n";
     file_write(topfile, old);
-    // a write that fails half way (a file size limit)
+    for (int i : {0, 1}) strcpy(topscore[i].name, std::string(39, 'x').c_str());
+    // a write that fails half way (a file size limit that the line said still fits in)
     struct rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);
     struct rlimit small = saved;
-    small.rlim_cur = 20;
+    small.rlim_cur = 100;
     sighandler_t prev = signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
     topten_save();
+    const std::string said = testing::internal::GetCapturedStderr();
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, prev);
     EXPECT_EQ(file_text(topfile), old);
-    EXPECT_FALSE(file_exists(topfile + ".tmp"));
+    EXPECT_EQ(said, "glyphfall: cannot save " + topfile + ": File too large\n");
+    EXPECT_EQ(system(("test -z \"$(ls " + test_home() + " | grep tmp)\"").c_str()), 0) << "temporary file left";
 
-    // a directory that cannot be made (its parent is a plain file): nothing happens, nothing is reported
+    // a directory that cannot be made (its parent is a plain file): one line says why, play goes on
     file_write(test_home() + "/plain", "x");
     const std::string missing = test_home() + "/plain/nodir/topten";
     topten_file = (char *)missing.c_str();
     testing::internal::CaptureStderr();
     topten_save();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "glyphfall: cannot save " + missing + ": Not a directory\n");
     EXPECT_FALSE(file_exists(missing));
 }
 
