@@ -107,14 +107,18 @@ int rc_find_load(void) {
     return 0;
 }
 
+// Set while a save re-reads the file: what it mends was reported when the file was loaded.
+static bool mending_quietly = false;
+
 void config_setn_mend(const char *path, long long bad, int sets) {
+    setn = 0;
+    if (mending_quietly) return;
     if (sets > 0)
         fprintf(stderr,
                 "glyphfall: %s: block set %lld does not exist (this data set has 0-%d), using block set 0\n",
                 path, bad, sets - 1);
     else
         fprintf(stderr, "glyphfall: %s: block set %lld does not exist, using block set 0\n", path, bad);
-    setn = 0;
 }
 
 // A key code SDL 1.2 cannot report would leave the move without a key.
@@ -125,9 +129,10 @@ static void key_from_file(const char *path, int player, int slot, long long code
         return;
     }
     const int usual = player_key_default(player, slot);
+    *player_key(player, slot) = usual;
+    if (mending_quietly) return;
     fprintf(stderr, "glyphfall: %s: key code %lld for player %d's %s is impossible, using the default (%d)\n",
             path, code, player + 1, moves[slot], usual);
-    *player_key(player, slot) = usual;
 }
 
 // Reads the settings after the version line. A file cut short keeps the settings it did not
@@ -214,7 +219,10 @@ void config_forget(void) { have_loaded_values = false; }
 static void config_merge(const char *path) {
     if (!have_loaded_values) return;
     const ConfigValues mine = config_current();
-    if (!config_load(path)) return;
+    mending_quietly = true;
+    const int loaded = config_load(path);
+    mending_quietly = false;
+    if (!loaded) return;
     ConfigValues merged = config_current();
     for (size_t i = 0; i < merged.size(); i++) {
         if (mine[i] != loaded_values[i])
