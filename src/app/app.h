@@ -9,12 +9,24 @@ struct ParticleFrame {
     float time;  // display time in seconds
 };
 
+// One pixel row of a block frame as the well drawing sees it: its opaque pixels lie in columns
+// first..last (first > last: none), and `solid` says that every pixel between them is opaque.
+struct BlockRow {
+    uint16_t first, last;
+    uint8_t solid;
+};
+
 struct BlockAnim {
     int frames;
     float *frame_times;
     uint16_t *pixels;  // frames stacked vertically, box_x_size wide
     uint16_t key;
+    BlockRow *rows;    // frames * box_y_size rows, from block_rows_fill; null: drawn pixel by pixel
 };
+
+// Works out the rows of a's pixels (which must not change afterwards) into `rows`, which has room
+// for frames * box_y_size of them, and points a->rows at it.
+void block_rows_fill(BlockAnim *a, BlockRow *rows);
 
 // Layout and tuning values of the data set description.
 extern int nx_t_x0[3], nx_t_y0[3];

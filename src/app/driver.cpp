@@ -83,6 +83,7 @@ int glyphfall_main(int argc, char **argv) {
     prefs_load(usr_config_file ? prefs_file_beside(usr_config_file).c_str() : nullptr);
     sound_set_volume(prefs_get_int("sound_volume", sound_volume_full, 0, sound_volume_full));
     pause_on_focus_loss = prefs_get_int("pause_on_focus_loss", 1, 0, 1);
+    auto_repeat = prefs_get_int("auto_repeat", 0, 0, 1);
     window_scale_load();
     if (!process_args(argc, argv)) return -1;
     if (!dataconfig_read()) return -1;

@@ -128,6 +128,7 @@ int block_anim_load(BlockAnim *a, int set, int colour) {
         for (int y = 0; y < frames * box_y_size; y++)
             for (int x = 0; x < box_x_size; x++) a->pixels[y * box_x_size + x] = bmp.pixels[y * bmp.w + x];
     }
+    block_rows_fill(a, static_cast<BlockRow *>(malloc_verify((size_t)frames * box_y_size * sizeof(BlockRow))));
     return 1;
 }
 

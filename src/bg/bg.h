@@ -34,6 +34,7 @@ unsigned char w0getpixel(int x, int y);
 void w0putpixel(int x, int y, int value);
 void w0maxpixel(int x, int y, int value);
 void fxs_wave(void);
+float wave_phase_next(float phase);        // the phase one step on
 int wave_centre(int y, float phase);        // the ribbon's centre column on row y of w0 at a phase
 int wave_centre_exact(int y, float phase);  // the same, worked out in full with the double sine
 void hcone(int x, int y, int r, int h);
@@ -55,4 +56,5 @@ void bg_fire_done(void);
 void bg_fire_rise(int rows);           // row y of b0 takes row y + rows, top row first
 void bg_fire_blur(void);               // 3 x 3 mean of b0 into the inner pixels of bground
 void bg_fire_feedback(void);           // bground back into b0
+void bg_fire_step(int rows);           // the rise, the blur and the feedback in one pass
 void bg_flamebase(int x, int a);       // flame base of strength a at column x of b0's bottom row

@@ -26,9 +26,7 @@ static void flames_step(const int *xs, const int *as) {
     const int w = board_x_pix_size;
     memset(b0 + (size_t)(board_y_pix_size - 1) * w, 0, w);
     for (int i = 0; i < kSources; i++) bg_flamebase(xs[i], as[i]);
-    bg_fire_rise(2);
-    bg_fire_blur();
-    bg_fire_feedback();
+    bg_fire_step(2);
 }
 
 void bg2_init(void) {

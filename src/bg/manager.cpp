@@ -134,18 +134,45 @@ static int blur_row_wide(const unsigned char *, const unsigned char *, const uns
 }
 #endif
 
+static void blur_line(const unsigned char *up, const unsigned char *mid, const unsigned char *down,
+                      unsigned char *out, int w) {
+    const int rest = blur_row_wide(up, mid, down, out, w);
+    if (rest <= w - 2) blur_row(up, mid, down, out, rest, w - 2);
+}
+
 void bg_fire_blur(void) {
     const int w = board_x_pix_size, h = board_y_pix_size;
     if (w < 3) return;
     for (int y = 1; y <= h - 2; y++) {
         const unsigned char *mid = b0 + (size_t)y * w;
-        unsigned char *out = bground + (size_t)y * w;
-        const int rest = blur_row_wide(mid - w, mid, mid + w, out, w);
-        if (rest <= w - 2) blur_row(mid - w, mid, mid + w, out, rest, w - 2);
+        blur_line(mid - w, mid, mid + w, bground + (size_t)y * w, w);
     }
 }
 
 void bg_fire_feedback(void) { memcpy(b0, bground, (size_t)board_x_pix_size * board_y_pix_size); }
+
+// The rise is never made: row r of the risen heat is read where it lies before the rise. Each
+// row of b0 takes its fed-back value as soon as no later output row reads it, one row behind.
+void bg_fire_step(int rows) {
+    const int w = board_x_pix_size, h = board_y_pix_size;
+    if (w < 3 || h < 3) {
+        bg_fire_rise(rows);
+        bg_fire_blur();
+        bg_fire_feedback();
+        return;
+    }
+    const bool moves = rows > 0 && rows < h;
+    auto risen = [&](int r) -> const unsigned char * {
+        return b0 + (size_t)(moves && r + rows <= h - 1 ? r + rows : r) * w;
+    };
+    auto feed_back = [&](int r) { memcpy(b0 + (size_t)r * w, bground + (size_t)r * w, (size_t)w); };
+    for (int y = 1; y <= h - 2; y++) {
+        blur_line(risen(y - 1), risen(y), risen(y + 1), bground + (size_t)y * w, w);
+        feed_back(y - 1);
+    }
+    feed_back(h - 2);
+    feed_back(h - 1);
+}
 
 void bg_flamebase(int x, int a) {
     const int w = board_x_pix_size;

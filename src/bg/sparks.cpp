@@ -25,9 +25,7 @@ void bg0_update(void) {
         const int x = randint(0, w);
         if (x >= 0 && x < w) bottom[x] = kSparkHeat;  // rand() near its top rounds up to w
     }
-    bg_fire_rise(1);
-    bg_fire_blur();
-    bg_fire_feedback();
+    bg_fire_step(1);
 }
 
 void bg0_done(void) { bg_fire_done(); }

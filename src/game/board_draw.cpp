@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 #include "app/app.h"
 #include "bg/bg.h"
 #include "gfx/gfxlib.h"
@@ -20,16 +21,56 @@ static void present(int x, int y, int w, int h) {
     if (v_cut_screen(&x, &y, &w, &h)) virt_cpyarea(x, y, w, h);
 }
 
+// The frame of a colour's animation that is shown now, or null when nothing is drawn for it.
+static const BlockAnim *block_anim(int colour, int *frame) {
+    if (colour < 1 || colour > 6 || !piece) return nullptr;
+    assert(setn >= 0 && setn < no_of_sets);
+    const BlockAnim &a = piece[setn * 6 + colour - 1];
+    *frame = p_curframe[colour - 1];
+    if (*frame < 0 || *frame >= a.frames) *frame = 0;
+    return &a;
+}
+
 // One block of the current set at (x, y), transparent pixels skipped. Offsets may push a block off
 // the well by up to a block; whatever would fall outside the virtual screen is left out.
 static void block_put(int x, int y, int colour) {
-    if (colour < 1 || colour > 6 || !piece) return;
-    assert(setn >= 0 && setn < no_of_sets);
-    const BlockAnim &a = piece[setn * 6 + colour - 1];
-    int frame = p_curframe[colour - 1];
-    if (frame < 0 || frame >= a.frames) frame = 0;
-    const uint16_t *src = a.pixels + (size_t)frame * box_y_size * box_x_size;
-    v_blit_keyed(x, y, src, box_x_size, box_x_size, box_y_size, a.key, 0, 0, scr_x_size - 1, scr_y_size - 1);
+    int frame;
+    const BlockAnim *a = block_anim(colour, &frame);
+    if (!a) return;
+    const uint16_t *src = a->pixels + (size_t)frame * box_y_size * box_x_size;
+    v_blit_keyed(x, y, src, box_x_size, box_x_size, box_y_size, a->key, 0, 0, scr_x_size - 1, scr_y_size - 1);
+}
+
+void block_rows_fill(BlockAnim *a, BlockRow *rows) {
+    const size_t n = (size_t)a->frames * box_y_size;
+    a->rows = rows;
+    for (size_t r = 0; r < n; r++) {
+        const uint16_t *px = a->pixels + r * box_x_size;
+        int first = box_x_size, last = box_x_size - 1, opaque = 0;
+        for (int x = 0; x < box_x_size; x++) {
+            if (px[x] == a->key) continue;
+            if (opaque++ == 0) first = x;
+            last = x;
+        }
+        a->rows[r] = BlockRow{static_cast<uint16_t>(first), static_cast<uint16_t>(last),
+                              static_cast<uint8_t>(opaque == last - first + 1)};
+    }
+}
+
+// The pixel of every background byte, so that each pixel costs one lookup.
+static void shades_make(uint16_t shade[256]) {
+    for (int v = 0; v < 256; v++) shade[v] = mypalx[bg_palette_index(static_cast<unsigned char>(v))];
+}
+
+static void shade_row(uint16_t *d, const unsigned char *s, int w, const uint16_t *shade) {
+    int c = 0;
+    for (; c + 4 <= w; c += 4) {
+        d[c] = shade[s[c]];
+        d[c + 1] = shade[s[c + 1]];
+        d[c + 2] = shade[s[c + 2]];
+        d[c + 3] = shade[s[c + 3]];
+    }
+    for (; c < w; c++) d[c] = shade[s[c]];
 }
 
 static void background_draw(int left, int top) {
@@ -44,23 +85,118 @@ static void background_draw(int left, int top) {
         return;
     }
     if (!bground) return;
-    uint16_t shade[256];  // the pixel of every byte value, so that each pixel costs one lookup
-    for (int v = 0; v < 256; v++) shade[v] = mypalx[bg_palette_index(static_cast<unsigned char>(v))];
-    for (int r = 0; r < h; r++) {
-        const unsigned char *s = bground + (size_t)(y - top + r) * board_x_pix_size + (x - left);
-        uint16_t *d = vscr + (size_t)(y + r) * scr_x_size + x;
-        int c = 0;
-        for (; c + 4 <= w; c += 4) {
-            d[c] = shade[s[c]];
-            d[c + 1] = shade[s[c + 1]];
-            d[c + 2] = shade[s[c + 2]];
-            d[c + 3] = shade[s[c + 3]];
-        }
-        for (; c < w; c++) d[c] = shade[s[c]];
+    uint16_t shade[256];
+    shades_make(shade);
+    for (int r = 0; r < h; r++)
+        shade_row(vscr + (size_t)(y + r) * scr_x_size + x, bground + (size_t)(y - top + r) * board_x_pix_size + (x - left),
+                  w, shade);
+}
+
+// ---- The well in one pass: background and resting blocks row by row ----
+
+// What shows behind the blocks of a well lying wholly inside the virtual screen.
+struct WellBackground {
+    enum { none, effect, picture, black } kind;
+    int left, top;
+    const uint16_t *pixels;  // the game picture, scr_x_size wide
+    uint16_t shade[256];
+};
+
+// The plain drawing's choice of background, or false when only the plain drawing can show it.
+static bool well_background(WellBackground *b, int left, int top) {
+    b->left = left;
+    b->top = top;
+    if (!dbackground) {
+        const Bitmap &g = bmp_game[players - 1];
+        b->kind = WellBackground::none;
+        if (!g.pixels) return true;  // the plain restore has nothing to copy either
+        if (g.w != scr_x_size || g.h < top + board_y_pix_size) return false;
+        b->kind = WellBackground::picture;
+        b->pixels = g.pixels;
+    } else if (bgnumframes > 0) {
+        b->kind = WellBackground::black;
+    } else if (bground) {
+        b->kind = WellBackground::effect;
+        shades_make(b->shade);
+    } else {
+        b->kind = WellBackground::none;
+    }
+    return true;
+}
+
+// The background of screen row y from column x0 up to x1.
+static void background_span(const WellBackground &b, int y, int x0, int x1) {
+    if (x1 <= x0) return;
+    uint16_t *d = vscr + (size_t)y * scr_x_size + x0;
+    switch (b.kind) {
+    case WellBackground::none: break;
+    case WellBackground::effect:
+        shade_row(d, bground + (size_t)(y - b.top) * board_x_pix_size + (x0 - b.left), x1 - x0, b.shade);
+        break;
+    case WellBackground::picture: memcpy(d, b.pixels + (size_t)y * scr_x_size + x0, (size_t)(x1 - x0) * 2); break;
+    case WellBackground::black: std::fill(d, d + (x1 - x0), 0); break;
     }
 }
 
-static void contents_draw(const Player *p, int left, int top, int bottom) {
+// A resting block as the well shows it this frame: its frame's pixels and rows, or none.
+struct CellBlock {
+    const uint16_t *pixels;
+    const BlockRow *rows;
+};
+
+static constexpr int kMaxWellColumns = 64;
+
+// A resting block's pixel is written once: the background is drawn only around each block row's
+// opaque run, which is copied whole. A block row with a hole between opaque pixels gets the
+// background under it and the block over it afterwards, as the plain drawing does. Blocks that an
+// animation moves off their cells overlap one another, and only the plain drawing keeps their order.
+static bool resting_blocks_draw(const Player *p, int left, int top, int bottom) {
+    if (!vscr || p->state == st_collapse_anim || p->state == st_rise_anim || board_x_size > kMaxWellColumns ||
+        bottom != top + box_y_size * (board_y_size - 1) || left < 0 || top < 0 ||
+        left + board_x_pix_size > scr_x_size || top + board_y_pix_size > scr_y_size)
+        return false;
+    for (int i = 0; piece && i < 6; i++)
+        if (!piece[setn * 6 + i].rows) return false;
+    WellBackground bg;
+    if (!well_background(&bg, left, top)) return false;
+
+    for (int r = board_y_size - 1; r >= 0; r--) {
+        CellBlock cells[kMaxWellColumns];
+        bool holes = false;
+        for (int c = 0; c < board_x_size; c++) {
+            const int i = r * board_x_size + c;
+            cells[c] = CellBlock{nullptr, nullptr};
+            int frame;
+            const BlockAnim *a = block_anim(p->board[i], &frame);
+            if (!a || (p->marks[i] == mark_line && !(dispframenum & 1))) continue;
+            const size_t at = (size_t)frame * box_y_size;
+            cells[c] = CellBlock{a->pixels + at * box_x_size, a->rows + at};
+            for (int j = 0; j < box_y_size; j++) holes |= !cells[c].rows[j].solid;
+        }
+        const int y0 = bottom - box_y_size * r;
+        for (int j = 0; j < box_y_size; j++) {
+            uint16_t *d = vscr + (size_t)(y0 + j) * scr_x_size;
+            int from = left;
+            for (int c = 0; c < board_x_size; c++) {
+                if (!cells[c].pixels) continue;
+                const BlockRow &row = cells[c].rows[j];
+                if (!row.solid || row.first > row.last) continue;
+                const int x = left + c * box_x_size;
+                background_span(bg, y0 + j, from, x + row.first);
+                memcpy(d + x + row.first, cells[c].pixels + (size_t)j * box_x_size + row.first,
+                       (size_t)(row.last - row.first + 1) * 2);
+                from = x + row.last + 1;
+            }
+            background_span(bg, y0 + j, from, left + board_x_pix_size);
+        }
+        if (holes)
+            for (int c = 0; c < board_x_size; c++)
+                if (cells[c].pixels) block_put(left + box_x_size * c, y0, p->board[r * board_x_size + c]);
+    }
+    return true;
+}
+
+static void blocks_draw(const Player *p, int left, int bottom) {
     for (int r = 0; r < board_y_size; r++) {
         for (int c = 0; c < board_x_size; c++) {
             const int i = r * board_x_size + c;
@@ -75,6 +211,10 @@ static void contents_draw(const Player *p, int left, int top, int bottom) {
             block_put(left + box_x_size * c, bottom - box_y_size * r + yoff, p->board[i]);
         }
     }
+}
+
+// What goes over the resting blocks: the falling piece and the particles.
+static void overlay_draw(const Player *p, int left, int top, int bottom) {
     if (p->state == st_falling && !gameover) {
         for (int k = 0; k < 3; k++) {
             const int row = p->piece_y + k;
@@ -120,8 +260,15 @@ void board_draw(Player *p, int hide_contents, int present_it) {
     const int slot = board_slot(p);
     assert(slot >= 0 && slot <= 2);
     const int left = board_left[slot], top = board_top[slot], bottom = board_bottom[slot];
-    background_draw(left, top);
-    if (!hide_contents) contents_draw(p, left, top, bottom);
+    if (hide_contents) {
+        background_draw(left, top);
+    } else {
+        if (!resting_blocks_draw(p, left, top, bottom)) {
+            background_draw(left, top);
+            blocks_draw(p, left, bottom);
+        }
+        overlay_draw(p, left, top, bottom);
+    }
     messages_draw(p, left, top);
     if (present_it) present(left, top, board_x_pix_size, board_y_pix_size);
 }

@@ -26,9 +26,49 @@ static int action_key(int a, int action) {
     }
 }
 
+// A held left or right of each player, and which of the two it is.
+struct MoveRepeat {
+    KeyRepeat held;
+    int action;
+};
+static MoveRepeat move_repeat[2];
+
+static void move_repeat_key(int a, int action, int key, int pressed) {
+    if (action != act_left && action != act_right) return;
+    if (!pressed) {
+        key_repeat_release(&move_repeat[a].held, key);
+        return;
+    }
+    key_repeat_press(&move_repeat[a].held, key);  // the last of left and right pressed repeats
+    move_repeat[a].action = action;
+}
+
 static void player_keys(Player *p, int a, int key, int pressed) {
     for (int action = 0; action < act_count; action++)
-        if (key == action_key(a, action)) player_action(p, action, pressed);
+        if (key == action_key(a, action)) {
+            player_action(p, action, pressed);
+            move_repeat_key(a, action, key, pressed);
+        }
+}
+
+static void move_repeats_stop(void) {
+    for (MoveRepeat &m : move_repeat) m.held.key = 0;
+}
+
+// With Auto-repeat on, a held left or right moves the piece again on its schedule, each move made
+// and recorded like a press. A pause, a finished game or a lost release (the pause menu reads only
+// presses; a window that takes the focus takes the release) ends the repeat until the next press.
+static void move_repeats_turn(void) {
+    if (!auto_repeat || paused || gameover) {
+        move_repeats_stop();
+        return;
+    }
+    for (int a = 0; a < players; a++) {
+        MoveRepeat &m = move_repeat[a];
+        if (m.held.key && (!key_held(m.held.key) || cpu_controls(a))) m.held.key = 0;
+        if (key_repeat_turn(&m.held, move_repeat_delay_ms, move_repeat_every_ms))
+            player_action(&player[a], m.action, 1);
+    }
 }
 
 static void game_free(void) {
@@ -94,6 +134,7 @@ static uint32_t cpu_seed_now(void) {
 int game(void) {
     endgame = gameover = pausemenu = 0;
     input_take_focus_loss();  // a focus change before the game started pauses nothing
+    move_repeats_stop();
     for (int n = 0; n < 2; n++) replay_controller[n] = cpu_controls(n) ? cpu_player[n] : ctrl_person;
     replay_game_begin();
     if (!game_init()) return 0;
@@ -125,6 +166,7 @@ int game(void) {
         if (!replay_events()) {  // a replay plays back the computer's keys with the rest
             while (key_get(&key, &pressed)) key_handler(key, pressed);
             if (input_take_focus_loss()) focus_lost_pause();
+            move_repeats_turn();
             cpu_turns();
         }
         if (lnumframes > 0) lnumframes -= 1;
@@ -134,6 +176,7 @@ int game(void) {
         else
             while ((turns = is_next_turn()) == 0) turn_sleep(usec_to_next_turn());  // keys wait for the turn
         if (pausemenu) {
+            move_repeats_stop();
             pause_menu();
             game_redraw();
         }

@@ -41,6 +41,7 @@ int v_cut(int *x, int *y, int *w, int *h, int x0, int y0, int x1, int y1) {
 
 int v_cut_screen(int *x, int *y, int *w, int *h) { return v_cut(x, y, w, h, 0, 0, scr_x_size - 1, scr_y_size - 1); }
 
+#if defined(__SSE2__) || defined(__ARM_NEON)
 // Eight pixels at a time: GCC and Clang turn this into SSE2 on x86 and NEON on ARM.
 typedef uint16_t Pixels8 __attribute__((vector_size(16)));
 
@@ -59,6 +60,15 @@ void v_row_put(uint16_t *d, const uint16_t *s, int n, uint16_t key) {
         if (s[c] != key)
             d[c] = s[c];
 }
+#else
+// Without vector registers (the handheld's ARM) the compiler would emulate every lane in
+// general registers and on the stack: one pixel at a time is several times cheaper.
+void v_row_put(uint16_t *d, const uint16_t *s, int n, uint16_t key) {
+    for (int c = 0; c < n; c++)
+        if (s[c] != key)
+            d[c] = s[c];
+}
+#endif
 
 void v_blit_keyed(int x, int y, const uint16_t *pixels, int stride, int width, int height, uint16_t key,
                   int x0, int y0, int x1, int y1) {

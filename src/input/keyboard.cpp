@@ -9,6 +9,7 @@
 int keyboard_state[KEY_COUNT];
 
 static KeyHandler k_hnd;
+static std::array<unsigned char, KEY_COUNT> held;  // what key_held answers
 static int focus_lost;
 
 // Where the keyboard focus is. A modifier key that is already held when the window gets the focus
@@ -67,7 +68,9 @@ static int is_modifier_key(int k) { return k >= KEY_RSHIFT && k <= KEY_MODE; }
 // The events that arrive with the focus gain are all in the queue by the time the first of them
 // is read, so the return is over once the queue has been emptied.
 static void note_focus(const SDL_ActiveEvent &a) {
-    if (a.state & SDL_APPINPUTFOCUS) focus = a.gain ? FOCUS_RETURNING : FOCUS_AWAY;
+    if (!(a.state & SDL_APPINPUTFOCUS)) return;
+    focus = a.gain ? FOCUS_RETURNING : FOCUS_AWAY;
+    if (!a.gain) held.fill(0);  // the releases go to the other window
 }
 
 // Only the keyboard's own key-downs: a joystick button mapped to right Shift is a real press.
@@ -79,6 +82,7 @@ int input_init(KeyHandler handler) {
     k_hnd = handler;
     focus = FOCUS_HERE;
     focus_lost = 0;
+    held.fill(0);
     for (int &s : keyboard_state) s = 0;
     return 1;
 }
@@ -117,6 +121,7 @@ static int next_event(int want_releases, int *key, int *mod, int *pressed) {
             continue;
         }
         if (held_from_elsewhere(e, k)) continue;
+        if (k >= 0 && k < KEY_COUNT) held[k] = static_cast<unsigned char>(down);
         if (!down && !want_releases) continue;
         if (k_hnd && !k_hnd(k, m, down)) continue;
         *key = k;
@@ -147,6 +152,8 @@ int key_get_press(void) {
     int c;
     return key_get_press_char(&c);
 }
+
+int key_held(int key) { return key >= 0 && key < KEY_COUNT && held[key]; }
 
 int input_take_focus_loss(void) {
     const int lost = focus_lost;

@@ -14,5 +14,28 @@ int key_get_press_char(int *character);
 int key_get_press(void);
 // 1 once after the window lost the keyboard focus (read while taking events), then 0 again.
 int input_take_focus_loss(void);
+// 1 while a key is down, from every key event taken off the queue (releases included, also where a
+// screen reads only presses); all keys count as up again once the window loses the keyboard focus.
+int key_held(int key);
+
+// A held key that repeats: the first repeat delay_ms after the press, then one every every_ms, each
+// on the first turn at or after its time (at most one a turn). Time is counted in whole turns from
+// the turn that took the press, so a schedule falls on the same turns every time.
+struct KeyRepeat {
+    int key;      // 0: nothing held
+    int turns;    // turns since the press
+    int repeats;  // repeats so far
+};
+void key_repeat_press(KeyRepeat *r, int key);    // starts the schedule for key
+void key_repeat_release(KeyRepeat *r, int key);  // ends it when key is the one repeating
+// Called once a turn, after the turn's keys (the turn of the press first): 1 when the key repeats now.
+int key_repeat_turn(KeyRepeat *r, int delay_ms, int every_ms);
+
+// The repeat schedules: up and down in the menus, and a held left or right in play with Auto-repeat.
+// The game reads its keys once a turn, on average 10 ms after they were pressed, so a first move
+// repeat 160 ms (8 turns) after the read comes about 170 ms after the press.
+constexpr int menu_repeat_delay_ms = 400, menu_repeat_every_ms = 100;
+constexpr int move_repeat_delay_ms = 160, move_repeat_every_ms = 50;
+
 constexpr int key_name_size = 21;     // room a key name needs, with its terminating zero
 void key_2_str(int key, char *text);  // text needs room for key_name_size bytes

@@ -53,11 +53,19 @@ static void window_scale_step(int dir) {
     if (scale >= 1 && scale <= gfx_scale_max) gfx_set_scale(scale);
 }
 
+static const char *auto_repeat_value(void) { return auto_repeat ? "Yes" : "No"; }
+
+static void auto_repeat_step(int dir) {
+    auto_repeat = dir > 0;
+    prefs_set_int("auto_repeat", auto_repeat);
+}
+
 static const MoreOptionLine more_option_lines[] = {
     {"Sound:%s", volume_value, volume_step, nullptr},
     {"Pause on focus loss:%s", focus_pause_value, focus_pause_step, nullptr},
     {"CPU strength:%s", cpu_strength_value, cpu_strength_step, nullptr},
     {"Window size:%s", window_scale_value, window_scale_step, nullptr},
+    {"Auto-repeat:%s", auto_repeat_value, auto_repeat_step, nullptr},
 };
 
 static constexpr int more_option_count = sizeof more_option_lines / sizeof more_option_lines[0];

@@ -33,9 +33,25 @@ static int menu_navigate(MenuScreen *s, int key) {
     return 0;
 }
 
+// Up and down held on a screen of lines: the first press acts at once, the repeats follow it.
+static void menu_repeat_press(MenuScreen *s, KeyRepeat *r, int key) {
+    if (s->lines > 0 && (key == KEY_UP || key == KEY_DOWN))
+        key_repeat_press(r, key);
+    else
+        r->key = 0;  // any other key ends a repeat
+}
+
+// One turn of a held up or down; 1 when it moved the selection.
+static int menu_repeat_turn(MenuScreen *s, KeyRepeat *r) {
+    if (r->key && !key_held(r->key)) key_repeat_release(r, r->key);
+    if (!key_repeat_turn(r, menu_repeat_delay_ms, menu_repeat_every_ms)) return 0;
+    return menu_navigate(s, r->key);
+}
+
 void menu_screen_run(MenuScreen *s) {
     assert(s->key || s->lines > 0);  // a screen that no key can leave would only end on quit
     int turns = 1;
+    KeyRepeat repeat = {};
     s->selection = 0;
     s->done = 0;
     if (!s->text_entry) turnssincekey = 0;
@@ -48,12 +64,14 @@ void menu_screen_run(MenuScreen *s) {
             const int k = s->text_entry ? key_get_press_char(&chr) : key_get_press();
             if (k) {
                 pressed = 1;
+                if (!s->text_entry) menu_repeat_press(s, &repeat, k);
                 if (!menu_navigate(s, k) && s->key) s->key(s, k, chr);
                 assert(s->lines <= 0 || (s->selection >= 0 && s->selection < s->lines));
             }
             turns = is_next_turn();
             if (turns == 0 && !quit && !k) turn_sleep(std::min(usec_to_next_turn(), menu_poll_usec));
         } while (turns == 0 && !quit);
+        if (!s->done && !quit && menu_repeat_turn(s, &repeat)) pressed = 1;
         if (!s->text_entry) {
             if (pressed)
                 turnssincekey = 0;

@@ -3,6 +3,7 @@
 #include "input/keys.h"
 
 int pause_on_focus_loss = 1;
+int auto_repeat = 0;
 int key_quit, immedstart, first_execution, quit;
 int piecetypes, startinglevel;
 int setn, dbackground, showintro;

@@ -14,3 +14,4 @@ int player_key_default(int player, int slot);
 
 // Settings of the second settings file that more than one module reads.
 extern int pause_on_focus_loss;  // a game pauses when its window loses the keyboard focus
+extern int auto_repeat;          // a held left or right keeps moving the piece

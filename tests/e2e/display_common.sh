@@ -82,7 +82,6 @@ wait_scaled_like windowed 1 single
 gf_log "ok: full screen and back"
 
 gf_key Down
-sleep 0.3
-gf_shot moved
-gf_expect_differ "$(gf_shotfile single)" "$(gf_shotfile moved)" "the menu still answers its keys" "$ABOVE"
+gf_wait_shot moved 10 unlike "$(gf_shotfile single)" "$ABOVE"
+gf_log "ok: the menu still answers its keys"
 gf_quit_game

@@ -337,6 +337,37 @@ TEST_F(Bg, BlurMatchesThePlainNineSumAndLeavesTheBorder) {
     }
 }
 
+// The one-pass step against the rise, the blur and the feedback made one after the other, on
+// random heat and a picture whose border (never blurred) is not zero, so that what the feedback
+// brings back from it is seen too.
+TEST_F(Bg, OnePassStepIsTheRiseTheBlurAndTheFeedback) {
+    const std::pair<int, int> sizes[] = {{W, H}, {3, 3}, {4, 7}, {17, 4}, {18, 3}, {33, 5}, {160, 9}, {2, 6}, {5, 2}};
+    std::mt19937 gen(777);
+    for (auto [w, h] : sizes) {
+        for (int rows : {1, 2, 0, 3, h - 1, h}) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " rise " << rows);
+            use_size(w, h);
+            std::vector<unsigned char> heat((size_t)w * h), picture((size_t)w * h);
+            for (auto &v : heat) v = (unsigned char)gen();
+            for (auto &v : picture) v = (unsigned char)gen();
+
+            std::vector<unsigned char> ref_heat = heat, ref_picture = picture;
+            b0 = ref_heat.data();
+            bground = ref_picture.data();
+            bg_fire_rise(rows);
+            bg_fire_blur();
+            bg_fire_feedback();
+
+            b0 = heat.data();
+            bground = picture.data();
+            bg_fire_step(rows);
+            ASSERT_EQ(picture, ref_picture);
+            ASSERT_EQ(heat, ref_heat);
+            b0 = nullptr;
+        }
+    }
+}
+
 TEST_F(Bg, RiseMovesRowsUpAndKeepsTheLowest) {
     for (int rows : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "rise " << rows);
@@ -473,6 +504,26 @@ TEST_F(Bg, WaveFollowsItsModelAcrossLevels) {
         ASSERT_EQ(0, memcmp(bground, late.buf.data(), (size_t)W * H)) << "late step " << step;
     }
     bg_done();
+}
+
+// Wells of other block sizes: widths that are no multiple of sixteen or eight, and wells narrower
+// than the stroke.
+TEST_F(Bg, WaveFollowsItsModelOnOtherWellSizes) {
+    const std::pair<int, int> sizes[] = {{50, 130}, {60, 156}, {120, 312}, {17, 40}, {7, 9}, {33, 20}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        use_size(w, h);
+        alpha = 3.0f;
+        RefWave ref(w, h, alpha);
+        bg_init(kWaveLevel);
+        for (int step = 0; step < 250; step++) {
+            ref.step();
+            bg_update();
+            ASSERT_EQ(0, memcmp(bground, ref.buf.data(), (size_t)w * h)) << "step " << step;
+            ASSERT_EQ(0, memcmp(w0, ref.buf.data(), (size_t)w * h)) << "step " << step;
+        }
+        bg_done();
+    }
 }
 
 // The ribbon's centre from tables and fixed point must be the column the double sine gives, row by

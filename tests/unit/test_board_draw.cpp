@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 #include "support/draw_fixture.h"
@@ -393,7 +394,7 @@ TEST_F(BoardDraw, WideBlocksKeepTheirTransparentPixels) {
     std::vector<uint16_t> px(bw * bh);
     for (int i = 0; i < bw * bh; i++) px[i] = (i % 5 == 0 || i % 7 == 3) ? tiny::KEY : static_cast<uint16_t>(0x0200 + i);
     float t = 1.0f;
-    BlockAnim wide{1, &t, px.data(), tiny::KEY};
+    BlockAnim wide{1, &t, px.data(), tiny::KEY, nullptr};
     piece = &wide;
     setn = 0;
     box_x_size = bw;
@@ -490,3 +491,81 @@ TEST_F(BoardDraw, StatisticsOfTheOnePlayerGame) {
 }
 
 }  // namespace
+
+// The well drawn in one pass (background around each block row's opaque run) against the plain
+// drawing (all the background, then every block keyed over it), on random wells: every
+// background mode, every turn state, blinking marks, animation offsets, a falling piece and
+// particles, with block sets whose rows are solid, rounded, holed or wholly transparent.
+TEST(BoardDrawOnePass, SameScreenAsThePlainDrawing) {
+    tiny::Screen s;
+    s.build();
+    std::mt19937 gen(4242);
+    auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+    // Set 1's blocks: a different shape per colour and frame, many with holes inside a row.
+    for (int c = 1; c <= 6; c++) {
+        auto &px = s.block_px[1][c - 1];
+        for (size_t i = 0; i < px.size(); i++) {
+            const int x = static_cast<int>(i % BOX), y = static_cast<int>(i / BOX % BOX);
+            const int kind = (c + y) % 4;  // 0 solid, 1 rounded, 2 holed, 3 empty row
+            const bool hole = kind == 1 ? (x == 0 || x == BOX - 1) : kind == 2 ? (x == 1) : kind == 3;
+            px[i] = hole ? tiny::KEY : static_cast<uint16_t>(0x3000 + i);
+        }
+        block_rows_fill(&s.anims[6 + c - 1], s.block_rows[1][c - 1].data());
+    }
+    const int states[] = {st_falling, 1, 2, 3, st_collapse_anim, 5, st_rise_anim};
+    players = 2;
+    std::vector<uint16_t> fast, plain;
+    for (int round = 0; round < 400; round++) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        setn = pick(2);
+        dbackground = pick(4) != 0;
+        bgnumframes = pick(4) == 0 ? 3 : 0;
+        bground = pick(8) == 0 ? nullptr : s.bgbuf.data();
+        if (pick(6) == 0) bmp_game[1].pixels = nullptr;
+        else bmp_game[1].pixels = s.game_px[1].data();
+        dispframenum = pick(2);
+        for (auto &v : s.bgbuf) v = static_cast<unsigned char>(gen());
+        for (int k = 0; k < 6; k++) p_curframe[k] = pick(tiny::Screen::frames_of(k + 1) + 1) - (k == 3);
+        Player &p = player[pick(2)];
+        p.state = states[pick(7)];
+        p.fall_yoff = pick(BOX);
+        p.rise_yoff = pick(BOX);
+        p.piece_x = pick(board_x_size);
+        p.piece_y = pick(board_y_size);
+        p.piece_yoff = pick(BOX);
+        for (int k = 0; k < 3; k++) p.blocks[k] = static_cast<unsigned char>(1 + pick(6));
+        const int height = pick(board_y_size + 1);
+        for (int r = 0; r < board_y_size; r++)
+            for (int c = 0; c < board_x_size; c++) {
+                const int i = r * board_x_size + c;
+                p.board[i] = static_cast<unsigned char>(r < height ? pick(8) : 0);  // 7: no such colour
+                p.marks[i] = static_cast<unsigned char>(pick(3));
+            }
+        Particle parts[3] = {};
+        for (int k = 0; k < 3; k++) {
+            parts[k].x = static_cast<float>(pick(board_x_pix_size));
+            parts[k].y = static_cast<float>(pick(board_y_pix_size));
+            parts[k].frame = pick(2);
+            parts[k].next = k < 2 ? &parts[k + 1] : nullptr;
+        }
+        p.particles = &parts[0];
+
+        auto draw = [&](bool with_rows, std::vector<uint16_t> &out) {
+            BlockRow *kept[12];
+            for (int a = 0; a < 12; a++) {
+                kept[a] = s.anims[a].rows;
+                if (!with_rows) s.anims[a].rows = nullptr;
+            }
+            for (int i = 0; i < tiny::SCR_W * tiny::SCR_H; i++) vscr[i] = static_cast<uint16_t>(0x5000 + i);
+            board_draw(&p, 0, 0);
+            out.assign(vscr, vscr + tiny::SCR_W * tiny::SCR_H);
+            for (int a = 0; a < 12; a++) s.anims[a].rows = kept[a];
+        };
+        draw(true, fast);
+        draw(false, plain);
+        p.particles = nullptr;
+        ASSERT_EQ(fast, plain);
+    }
+    EXPECT_TRUE(s.guards_intact());
+    s.release();
+}

@@ -338,4 +338,75 @@ TEST_F(Keyboard, HeldAltAndXOnReturnQuitThroughTheProgramHandler) {
     quit = 0;
 }
 
+// What key_held says follows every key event taken off the queue, also the releases that a screen
+// reading only presses never sees, and a lost focus lets go of everything.
+TEST_F(Keyboard, HeldKeysFollowPressesReleasesAndTheFocus) {
+    push_key(SDL_KEYDOWN, SDLK_DOWN);
+    push_button(SDL_JOYBUTTONDOWN, 2);  // the stick to the left
+    EXPECT_EQ(key_get_press(), SDLK_DOWN);
+    EXPECT_EQ(key_held(SDLK_DOWN), 1);
+    EXPECT_EQ(key_held(SDLK_LEFT), 0);  // still in the queue
+    EXPECT_EQ(key_get_press(), SDLK_LEFT);
+    EXPECT_EQ(key_held(SDLK_LEFT), 1);
+
+    push_key(SDL_KEYUP, SDLK_DOWN);
+    EXPECT_EQ(key_get_press(), 0);
+    EXPECT_EQ(key_held(SDLK_DOWN), 0);
+    EXPECT_EQ(key_held(SDLK_LEFT), 1);
+
+    push_focus(0);
+    EXPECT_EQ(key_get_press(), 0);
+    EXPECT_EQ(key_held(SDLK_LEFT), 0);
+    for (int outside : {-1, KEY_COUNT, 100000}) EXPECT_EQ(key_held(outside), 0) << outside;
+}
+
+// The turns on which a key held from the press on repeats, the turn of the press being turn 0.
+std::vector<int> repeat_turns(int delay_ms, int every_ms, int turns, KeyRepeat *r) {
+    std::vector<int> fired;
+    for (int t = 0; t < turns; t++)
+        if (key_repeat_turn(r, delay_ms, every_ms)) fired.push_back(t);
+    return fired;
+}
+
+TEST(KeyRepeat, SchedulesFallOnTheTurnsOfTheClock) {
+    const struct {
+        const char *name;
+        int delay_ms, every_ms;
+        std::vector<int> turns;  // in the first 40 turns, 20 ms each
+    } cases[] = {
+        {"menus: 0.4 s, then every 0.1 s", menu_repeat_delay_ms, menu_repeat_every_ms, {20, 25, 30, 35}},
+        // 50 ms is two and a half turns: the moves come 2 and 3 turns apart in turn
+        {"moves: 160 ms, then every 50 ms", move_repeat_delay_ms, move_repeat_every_ms,
+         {8, 11, 13, 16, 18, 21, 23, 26, 28, 31, 33, 36, 38}},
+        {"faster than the clock: one a turn", 40, 5, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+                                                       18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                                                       32, 33, 34, 35, 36, 37, 38, 39}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyRepeat r = {};
+        key_repeat_press(&r, SDLK_DOWN);
+        EXPECT_EQ(repeat_turns(c.delay_ms, c.every_ms, 40, &r), c.turns);
+    }
+}
+
+TEST(KeyRepeat, ReleaseEndsAndAPressStartsAfresh) {
+    KeyRepeat r = {};
+    EXPECT_EQ(repeat_turns(0, 20, 5, &r), std::vector<int>{}) << "nothing held, nothing repeats";
+
+    key_repeat_press(&r, SDLK_DOWN);
+    EXPECT_EQ(repeat_turns(400, 100, 22, &r), std::vector<int>{20});
+    key_repeat_release(&r, SDLK_UP);  // another key's release changes nothing
+    EXPECT_EQ(repeat_turns(400, 100, 4, &r), std::vector<int>{3});  // turn 25
+    key_repeat_release(&r, SDLK_DOWN);
+    EXPECT_EQ(repeat_turns(400, 100, 40, &r), std::vector<int>{});
+
+    // A new press, of the same key or another, starts the delay again from its own turn.
+    key_repeat_press(&r, SDLK_DOWN);
+    EXPECT_EQ(repeat_turns(400, 100, 19, &r), std::vector<int>{});
+    key_repeat_press(&r, SDLK_UP);
+    EXPECT_EQ(repeat_turns(400, 100, 21, &r), std::vector<int>{20});
+    EXPECT_EQ(r.key, SDLK_UP);
+}
+
 }  // namespace

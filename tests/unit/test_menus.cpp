@@ -214,6 +214,78 @@ TEST_F(ScreenLoop, KeysArrivingBetweenTurnsAreTakenAtOnceAndInOrder) {
     EXPECT_LE(sleeps_taken - sleeps_before, 1);  // one sleep at most before the three
 }
 
+// Up and down held on a screen of lines repeat 0.4 s after the turn of the press, then every 0.1 s
+// (20 and 5 turns); a release, another key or a lost focus ends the repeat.
+TEST_F(ScreenLoop, HeldUpAndDownRepeatOnTheirSchedule) {
+    static std::vector<int> seen;  // the selection as each turn began
+    const struct {
+        const char *name;
+        std::vector<int> hold;       // keys pressed before the loop starts, one a turn; the last held
+        long event_at;               // reading at which the event is pushed, 0 for none
+        void (*event)();
+        int lines;
+        std::vector<int> moves;      // the turns on which the selection changed
+        int selection;
+    } cases[] = {
+        {"a tap moves once", {}, 0, nullptr, 40, {0}, 1},
+        {"held to the end", {KEY_DOWN}, 0, nullptr, 40, {0, 20, 25, 30, 35, 40, 45, 50, 55}, 9},
+        {"let go just before the third move", {KEY_DOWN}, 25, [] { let_go(KEY_DOWN); }, 40, {0, 20}, 2},
+        {"let go just after it", {KEY_DOWN}, 26, [] { let_go(KEY_DOWN); }, 40, {0, 20, 25}, 3},
+        {"another key ends it", {KEY_DOWN}, 22, [] { press('x'); }, 40, {0, 20}, 2},
+        {"losing the focus ends it", {KEY_DOWN}, 22,
+         [] {
+             SDL_Event e = {};
+             e.type = SDL_ACTIVEEVENT;
+             e.active.gain = 0;
+             e.active.state = SDL_APPINPUTFOCUS;
+             SDL_PushEvent(&e);
+         },
+         40, {0, 20}, 2},
+        {"up, after two taps down", {KEY_DOWN, KEY_DOWN, KEY_UP}, 0, nullptr, 40, {0, 1, 2, 22}, 0},
+        {"no further than the last line", {KEY_DOWN}, 0, nullptr, 3, {0, 20}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        p = Probe{};
+        p.done_after = 2;  // 'x', if pushed, and 'q'
+        seen.clear();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        step_clock::install(20000);
+        if (c.hold.empty()) press(KEY_DOWN);
+        for (int k : c.hold) hold(k);
+        if (c.event) step_clock::at(c.event_at, c.event);
+        step_clock::at(60, [] { press_all({'q', 'q'}); });
+        MenuScreen s = probe_screen();
+        s.lines = c.lines;
+        s.draw = [](MenuScreen *m) { seen.push_back(m->selection); };
+        menu_screen_run(&s);
+        step_clock::script.clear();
+        let_go(KEY_DOWN);
+        let_go(KEY_UP);
+        std::vector<int> moves;
+        for (size_t i = 1; i < seen.size(); i++)
+            if (seen[i] != seen[i - 1]) moves.push_back(static_cast<int>(i) - 1);
+        EXPECT_EQ(moves, c.moves);
+        EXPECT_EQ(s.selection, c.selection);
+        EXPECT_FALSE(timed_out);
+    }
+}
+
+// Where up and down are the screen's own keys (a key prompt, a page of text), a held key is one press.
+TEST_F(ScreenLoop, HeldKeysOfAScreenWithoutLinesDoNotRepeat) {
+    p.done_after = 2;
+    hold(KEY_DOWN);
+    step_clock::at(60, [] { press('q'); });
+    MenuScreen s = probe_screen();
+    menu_screen_run(&s);
+    step_clock::script.clear();
+    ASSERT_EQ(p.keys.size(), 2u);
+    EXPECT_EQ(p.keys[0].second, KEY_DOWN);
+    EXPECT_EQ(p.keys[1].second, 'q');
+}
+
 TEST_F(ScreenLoop, TextEntryLeavesTheIdleCounterAlone) {
     turnssincekey = 1234;
     press_all({'a', 'b', 'c'});

@@ -204,22 +204,27 @@ TEST_F(OptionsDrawing, LinesShowTheSettings) {
 TEST_F(OptionsDrawing, MoreOptionsShowsItsSettingsAndTheWayBack) {
     sound_set_volume(0);
     pause_on_focus_loss = 1;
+    auto_repeat = 0;
     prefs_load(nullptr);
     gfx_set_scale(1);
-    constexpr int lines = 5;
+    constexpr int lines = 6;
     more_options_draw(lines - 1);
     const int y0 = 120 - lines * 10 / 2;  // centred
     EXPECT_EQ(glyphs_in_line(font0_colour, y0), 9);            // Sound:Off
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 10), 23);      // Pause on focus loss:Yes
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 20), 19);      // CPU strength:Normal
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 30), 14);      // Window size:1x
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 40), 14);      // Auto-repeat:No
     EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 10 * (lines - 1)), 22);  // Return to Options Menu, chosen
     sound_set_volume(sound_volume_full);
     pause_on_focus_loss = 0;
+    auto_repeat = 1;
     more_options_draw(0);
     EXPECT_EQ(glyphs_in_line(font1_colour, y0), 10);           // Sound:Full
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 10), 22);      // Pause on focus loss:No
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 40), 15);      // Auto-repeat:Yes
     pause_on_focus_loss = 1;
+    auto_repeat = 0;
     const struct {
         int strength, glyphs;
     } strengths[] = {{cpu_easy, 17}, {cpu_normal, 19}, {cpu_hard, 17}};
@@ -331,6 +336,39 @@ TEST_F(MoreOptions, CpuStrengthStepsWithinItsRangeAndIsSaved) {
         fclose(f);
         EXPECT_EQ(std::string(line), "cpu_strength " + std::to_string(c.want) + "\n");
     }
+}
+
+// "Auto-repeat" is off until switched on; right switches it on, left off, and it is kept in the
+// settings file, read back by the next run.
+TEST_F(MoreOptions, AutoRepeatSwitchesAndIsSaved) {
+    const struct {
+        int start, key, want;
+    } cases[] = {{0, KEY_RIGHT, 1}, {1, KEY_RIGHT, 1}, {1, KEY_LEFT, 0}, {0, KEY_LEFT, 0}};
+    const std::string file = test_home() + "/glyphfall.settings";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " key " << c.key);
+        step_clock::install(20000);
+        remove(file.c_str());
+        prefs_load(file.c_str());
+        EXPECT_EQ(prefs_get_int("auto_repeat", -1, 0, 1), -1);
+        auto_repeat = c.start;
+        for (int i = 0; i < 7; i++) press(KEY_DOWN);
+        press_all({KEY_RETURN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, c.key});  // More Options, Auto-repeat
+        options_leave_more_and_main();
+        options();
+        EXPECT_FALSE(timed_out);
+        EXPECT_EQ(auto_repeat, c.want);
+        ASSERT_NE(prefs_save(), 0);
+        prefs_load(file.c_str());
+        EXPECT_EQ(prefs_get_int("auto_repeat", -1, 0, 1), c.want);
+        FILE *f = fopen(file.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        char line[64] = "";
+        EXPECT_NE(fgets(line, sizeof line, f), nullptr);
+        fclose(f);
+        EXPECT_EQ(std::string(line), "auto_repeat " + std::to_string(c.want) + "\n");
+    }
+    auto_repeat = 0;
 }
 
 // "Window size" steps through 1x to 4x and stops at both ends; the display follows at once.

@@ -771,6 +771,105 @@ TEST_F(ReplayLoop, GamesOfTheComputerRecordAndVerify) {
     }
 }
 
+// Keys held at given turns of the live loop, on top of the scripted clock.
+namespace held_keys {
+struct Step {
+    int turn;  // looks at the clock since the game began
+    int player_key;  // 0: the window loses the keyboard focus
+    int down;
+};
+std::vector<Step> steps;
+int looks;
+void clock(struct timeval *tv) {
+    for (const Step &s : steps) {
+        if (s.turn != looks) continue;
+        if (s.player_key) {
+            scripted::push(s.player_key, s.down);
+            continue;
+        }
+        SDL_Event e{};
+        e.type = SDL_ACTIVEEVENT;
+        e.active.state = SDL_APPINPUTFOCUS;
+        SDL_PushEvent(&e);
+    }
+    looks++;
+    scripted::clock(tv);
+}
+}  // namespace held_keys
+
+// With Auto-repeat on, a held left or right moves again 8 turns after the turn of its press, then
+// 2 and 3 turns apart (50 ms); each player's keys keep their own schedule, the last of left and right
+// pressed is the one that repeats, and the repeated moves are recorded so that the game verifies.
+TEST_F(ReplayLoop, HeldMovesRepeatAndTheGameVerifies) {
+    using held_keys::Step;
+    struct Case {
+        const char *name;
+        int players, auto_repeat;
+        std::vector<Step> steps;
+        // per player: the turns (from the player's first press) of the recorded presses, and the column
+        // the piece is in at the end
+        std::vector<int> presses[2];
+        int column[2];
+    };
+    const Case cases[] = {
+        {"off: a held key moves once", 1, 0, {{5, 275, 1}, {40, 275, 0}}, {{0}, {}}, {3, 2}},
+        {"held right", 1, 1, {{5, 275, 1}, {32, 275, 0}}, {{0, 8, 11, 13, 16, 18, 21, 23, 26}, {}}, {4, 2}},
+        {"a tap does not repeat", 1, 1, {{5, 276, 1}, {6, 276, 0}}, {{0}, {}}, {1, 2}},
+        {"released before the first repeat", 1, 1, {{5, 276, 1}, {12, 276, 0}}, {{0}, {}}, {1, 2}},
+        {"right, then left while right is still down", 1, 1,
+         {{5, 275, 1}, {20, 276, 1}, {25, 275, 0}, {40, 276, 0}},
+         {{0, 8, 11, 13, 15, 23, 26, 28, 31, 33}, {}}, {0, 2}},
+        {"two players, each on its own schedule", 2, 1,
+         {{5, 276, 1}, {9, 100, 1}, {30, 276, 0}, {30, 100, 0}},
+         {{0, 8, 11, 13, 16, 18, 21, 23}, {0, 8, 11, 13, 16, 18}}, {0, 4}},
+        // with the game going on: the release goes to the other window, and the repeat ends all the same
+        {"the focus lost while held", 1, 1, {{5, 275, 1}, {15, 0, 0}}, {{0, 8}, {}}, {4, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string &f : replay_list(replay_dir())) remove(f.c_str());
+        auto_repeat = c.auto_repeat;
+        players = c.players;
+        startinglevel = 1;  // slow: no piece lands in the second the keys are held
+        held_keys::steps = c.steps;
+        held_keys::looks = 0;
+        scripted::end_us = scripted::now_us + 50 * 20000LL;
+        scripted::keys_on = false;
+        timer_set_source([](struct timeval *tv) {
+            if (scripted::now_us >= scripted::end_us) quit = 1;
+            held_keys::clock(tv);
+        });
+        pause_on_focus_loss = 0;
+        game();
+        pause_on_focus_loss = 1;
+        quit = 0;
+        timer_set_source(scripted::clock);
+        for (int n = 0; n < c.players; n++) EXPECT_EQ(player[n].piece_x, c.column[n]) << "player " << n + 1;
+
+        const std::vector<std::string> files = replay_list(replay_dir());
+        ASSERT_EQ(files.size(), 1u);
+        Replay r;
+        ASSERT_EQ(replay_load_report(files[0].c_str(), &r), 1);
+        std::vector<int> presses[2];
+        int first[2] = {-1, -1};
+        const std::vector<ReplayTurn> turns = decoded_turns(r);
+        for (size_t t = 0; t < turns.size(); t++)
+            for (const ReplayEvent &e : turns[t].events) {
+                if (e.kind != rev_action || !e.pressed) continue;
+                if (first[e.player] < 0) first[e.player] = static_cast<int>(t);
+                presses[e.player].push_back(static_cast<int>(t) - first[e.player]);
+            }
+        EXPECT_EQ(presses[0], c.presses[0]);
+        EXPECT_EQ(presses[1], c.presses[1]);
+
+        auto_repeat = 1 - c.auto_repeat;  // the playback takes the moves from the file, not the setting
+        std::string out, err;
+        EXPECT_EQ(verify(files[0], &out, &err), 0) << err;
+        EXPECT_EQ(err, "");
+    }
+    auto_repeat = 0;
+}
+
 // ---- The Replays screen's lines ----
 
 TEST(ReplayList, EachLineShowsDateWhoScoresLevelAndLength) {

@@ -312,7 +312,7 @@ protected:
     void set(int s, int c, std::vector<float> t) {
         times[s * 6 + c - 1] = std::move(t);
         anims[s * 6 + c - 1] = BlockAnim{static_cast<int>(times[s * 6 + c - 1].size()), times[s * 6 + c - 1].data(),
-                                         nullptr, 0};
+                                         nullptr, 0, nullptr};
     }
 };
 

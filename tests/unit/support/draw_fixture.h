@@ -38,6 +38,7 @@ struct Screen {
     std::vector<uint16_t> game_px[2];
     std::vector<uint16_t> block_px[2][6];
     std::vector<float> block_times[2][6];
+    std::vector<BlockRow> block_rows[2][6];
     std::vector<uint16_t> font_px[2];
     std::vector<uint16_t> particle_px;
     std::vector<unsigned char> bgbuf;
@@ -99,7 +100,9 @@ struct Screen {
                     px[k * BOX * BOX] = KEY;
                 }
                 block_times[s][c - 1].assign(n, 0.1f);
-                anims[s * 6 + c - 1] = BlockAnim{n, block_times[s][c - 1].data(), px.data(), KEY};
+                anims[s * 6 + c - 1] = BlockAnim{n, block_times[s][c - 1].data(), px.data(), KEY, nullptr};
+                block_rows[s][c - 1].resize(static_cast<size_t>(n) * BOX);
+                block_rows_fill(&anims[s * 6 + c - 1], block_rows[s][c - 1].data());
             }
         piece = anims;
         setn = 0;

@@ -69,7 +69,13 @@ inline void push_event(int type, int sym = 0, int mod = 0) {
     SDL_PushEvent(&e);
 }
 
-inline void press(int sym, int mod = 0) { push_event(SDL_KEYDOWN, sym, mod); }
+// A key pressed and let go again, as a player taps it; hold and let_go for a key kept down.
+inline void hold(int sym, int mod = 0) { push_event(SDL_KEYDOWN, sym, mod); }
+inline void let_go(int sym) { push_event(SDL_KEYUP, sym); }
+inline void press(int sym, int mod = 0) {
+    hold(sym, mod);
+    let_go(sym);
+}
 inline void press_all(std::initializer_list<int> syms) {
     for (int s : syms) press(s);
 }
