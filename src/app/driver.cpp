@@ -85,6 +85,7 @@ int glyphfall_main(int argc, char **argv) {
     pause_on_focus_loss = prefs_get_int("pause_on_focus_loss", 1, 0, 1);
     auto_repeat = prefs_get_int("auto_repeat", 0, 0, 1);
     window_scale_load();
+    pads_load();
     if (!process_args(argc, argv)) return -1;
     if (!dataconfig_read()) return -1;
     if (setn >= no_of_sets && !setn_on_command_line && settings_file)

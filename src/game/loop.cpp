@@ -138,6 +138,7 @@ int game(void) {
     for (int n = 0; n < 2; n++) replay_controller[n] = cpu_controls(n) ? cpu_player[n] : ctrl_person;
     replay_game_begin();
     if (!game_init()) return 0;
+    const int pads_before = pad_game_keys(!replay_playing());  // a replay's viewer takes the menus' keys
     cpu_game_start(cpu_seed_now());
     game_redraw();
     int turns = 1;
@@ -182,6 +183,7 @@ int game(void) {
         }
         replay_turn_end();
     }
+    pad_game_keys(pads_before);
     bg_done();
     game_free();
     const int watched = replay_game_end();  // a replay's score does not enter the table again

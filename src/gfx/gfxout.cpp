@@ -145,7 +145,6 @@ int gfx_init(void) {
     }
     SDL_ShowCursor(SDL_DISABLE);
     atexit(SDL_Quit);
-    SDL_JoystickOpen(0);  // the handheld's buttons; a missing joystick is fine
     return set_mode();
 }
 

@@ -1,4 +1,4 @@
-// SDL events turned into key events: the key handler, the joystick button map and typed characters.
+// SDL events turned into key events: the key handler, the pads, the handheld's buttons and typed characters.
 #include "input/keyboard.h"
 #include <SDL.h>
 #include <array>
@@ -11,6 +11,15 @@ int keyboard_state[KEY_COUNT];
 static KeyHandler k_hnd;
 static std::array<unsigned char, KEY_COUNT> held;  // what key_held answers
 static int focus_lost;
+#ifdef GF_HANDHELD
+static int handheld_buttons = 1;
+#else
+static int handheld_buttons = 0;
+#endif
+
+// The key events a pad event made that have not been handed out yet.
+static PadKey pad_keys[pad_keys_max];
+static int pad_keys_count, pad_keys_next;
 
 // Where the keyboard focus is. A modifier key that is already held when the window gets the focus
 // back was pressed for another window, not for the game: classic SDL only takes it into the
@@ -73,26 +82,71 @@ static void note_focus(const SDL_ActiveEvent &a) {
     if (!a.gain) held.fill(0);  // the releases go to the other window
 }
 
-// Only the keyboard's own key-downs: a joystick button mapped to right Shift is a real press.
+// Only the keyboard's own key-downs: a pad or joystick button mapped to right Shift is a real press.
 static int held_from_elsewhere(const SDL_Event &e, int key) {
     return e.type == SDL_KEYDOWN && focus != FOCUS_HERE && is_modifier_key(key);
 }
+
+void input_handheld_buttons(int on) { handheld_buttons = on; }
 
 int input_init(KeyHandler handler) {
     k_hnd = handler;
     focus = FOCUS_HERE;
     focus_lost = 0;
     held.fill(0);
+    pad_keys_count = pad_keys_next = 0;
+    pads_reset();
+    pads_open();
     for (int &s : keyboard_state) s = 0;
     return 1;
 }
 
 void input_deinit(void) {}
 
+// A pad event as the keys it gives, queued to be handed out one by one.
+static void pad_event(const SDL_Event &e) {
+    pad_keys_next = 0;
+    switch (e.type) {
+    case SDL_JOYAXISMOTION:
+        pad_keys_count = pad_translate(pad_axis, e.jaxis.which, e.jaxis.axis, e.jaxis.value, pad_keys);
+        break;
+    case SDL_JOYHATMOTION:
+        pad_keys_count = pad_translate(pad_hat, e.jhat.which, e.jhat.hat, e.jhat.value, pad_keys);
+        break;
+    default:
+        pad_keys_count = pad_translate(e.type == SDL_JOYBUTTONDOWN ? pad_button_down : pad_button_up,
+                                       e.jbutton.which, e.jbutton.button, 0, pad_keys);
+    }
+}
+
+// Passes a key event through the filters and the handler; 1 when it is handed to the caller.
+static int deliver(const SDL_Event &e, int want_releases, int k, int m, int down, int *key, int *mod,
+                   int *pressed) {
+    if (held_from_elsewhere(e, k)) return 0;
+    if (k >= 0 && k < KEY_COUNT) held[k] = static_cast<unsigned char>(down);
+    if (!down && !want_releases) return 0;
+    if (k_hnd && !k_hnd(k, m, down)) return 0;
+    *key = k;
+    *mod = m;
+    *pressed = down;
+    return 1;
+}
+
+// The next queued pad key that gets through, if any.
+static int next_pad_key(int want_releases, int *key, int *mod, int *pressed) {
+    static const SDL_Event none = {};
+    while (pad_keys_next < pad_keys_count) {
+        const PadKey &p = pad_keys[pad_keys_next++];
+        if (deliver(none, want_releases, p.key, 0, p.pressed, key, mod, pressed)) return 1;
+    }
+    return 0;
+}
+
 // Drains the queue until an event is passed on by the handler. Releases are skipped
-// unless wanted; unmapped joystick buttons are dropped without reaching the handler.
+// unless wanted; joystick events that give no key are dropped without reaching the handler.
 static int next_event(int want_releases, int *key, int *mod, int *pressed) {
     SDL_Event e;
+    if (next_pad_key(want_releases, key, mod, pressed)) return 1;
     while (SDL_PollEvent(&e)) {
         int k, m = 0, down;
         switch (e.type) {
@@ -104,10 +158,21 @@ static int next_event(int want_releases, int *key, int *mod, int *pressed) {
             break;
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
+            if (!handheld_buttons) {
+                pad_event(e);
+                if (next_pad_key(want_releases, key, mod, pressed)) return 1;
+                continue;
+            }
             down = e.type == SDL_JOYBUTTONDOWN;
             k = joy_key(e.jbutton.button);
             if (!k) continue;
             break;
+        case SDL_JOYAXISMOTION:
+        case SDL_JOYHATMOTION:
+            if (handheld_buttons) continue;  // the handheld's stick comes as buttons
+            pad_event(e);
+            if (next_pad_key(want_releases, key, mod, pressed)) return 1;
+            continue;
         case SDL_QUIT:
             quit = 1;
             continue;
@@ -120,14 +185,7 @@ static int next_event(int want_releases, int *key, int *mod, int *pressed) {
         default:
             continue;
         }
-        if (held_from_elsewhere(e, k)) continue;
-        if (k >= 0 && k < KEY_COUNT) held[k] = static_cast<unsigned char>(down);
-        if (!down && !want_releases) continue;
-        if (k_hnd && !k_hnd(k, m, down)) continue;
-        *key = k;
-        *mod = m;
-        *pressed = down;
-        return 1;
+        if (deliver(e, want_releases, k, m, down, key, mod, pressed)) return 1;
     }
     if (focus == FOCUS_RETURNING) focus = FOCUS_HERE;
     return 0;

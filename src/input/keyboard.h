@@ -1,4 +1,4 @@
-// Key events from the keyboard and the joystick buttons, typed characters and key names.
+// Key events from the keyboard, the gamepads and the handheld's buttons, typed characters and key names.
 #pragma once
 #include "input/keys.h"
 
@@ -39,3 +39,37 @@ constexpr int move_repeat_delay_ms = 160, move_repeat_every_ms = 50;
 
 constexpr int key_name_size = 21;     // room a key name needs, with its terminating zero
 void key_2_str(int key, char *text);  // text needs room for key_name_size bytes
+
+// ---- Gamepads on the desktop. The first pad plays player 1, the second player 2; both move
+// through the menus. The first stick and every hat move and cycle like the arrow keys.
+
+constexpr int pads_max = 2;
+constexpr int pad_buttons_max = 32;  // buttons numbered beyond are not read
+enum PadAction { pad_drop, pad_pause, pad_pause_menu, pad_return, pad_action_count };
+extern int pad_button[pads_max][pad_action_count];  // the button of each action, per pad
+
+void pads_defaults(void);                          // a common pad's layout for both pads
+void pads_load(void);                              // from the second settings file
+void pad_button_set(int p, int action, int button);  // also kept for the settings file
+void pads_open(void);                              // the first two joysticks; none is fine
+void pads_reset(void);                             // nothing held, menu keys, no button wanted
+// On: a pad gives its player's keys (and P, Escape, the drop key); off: the menus' arrows and
+// Return. Returns the previous setting.
+int pad_game_keys(int on);
+// The next button pressed on pad p is taken as such instead of as a key; pad_capture_take gives
+// it once it came (and ends the wait), -1 before.
+void pad_capture_start(int p);
+int pad_capture_take(void);
+
+// One joystick event as plain numbers: what moved (axis, hat, button), on which pad, its number
+// and its value (axis position, hat bits). Fills out with the key presses (pressed 1) and releases
+// it makes, at most pad_keys_max, and returns how many.
+enum PadInput { pad_axis, pad_hat, pad_button_down, pad_button_up };
+struct PadKey {
+    int key, pressed;
+};
+constexpr int pad_keys_max = 4;
+int pad_translate(int input, int which, int index, int value, PadKey *out);
+
+// The handheld's own button numbers for joystick 0 instead of pads: on in the handheld's build.
+void input_handheld_buttons(int on);

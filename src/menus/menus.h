@@ -22,6 +22,9 @@ void redefinekeys(int p);
 void rdks_draw(int selection, int p);
 void redefinekey(int *slot);
 void rdk_draw(void);
+void redefinepad(int p);          // a pad's buttons: drop, pause, pause menu, Return
+void rdps_draw(int selection, int p);
+void rdp_draw(void);              // the prompt for a button
 
 // The Replays screen behind the main menu's last line: the kept games, Return watches one.
 void replays_screen(void);
@@ -51,6 +54,7 @@ struct MenuScreen {
     int lines;                                       // up/down move the selection over 0..lines-1, no wrap;
                                                      // 0: every key goes to key
     void (*choose)(MenuScreen *s);                   // Return on a screen with lines; null: ignored
+    void (*turn)(MenuScreen *s);                     // once a turn, after the keys; may be null
     int selection;
     int done;
     void *data;                                      // the screen's own state

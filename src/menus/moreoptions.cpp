@@ -60,12 +60,17 @@ static void auto_repeat_step(int dir) {
     prefs_set_int("auto_repeat", auto_repeat);
 }
 
+static void redefine_pad1(void) { redefinepad(0); }
+static void redefine_pad2(void) { redefinepad(1); }
+
 static const MoreOptionLine more_option_lines[] = {
     {"Sound:%s", volume_value, volume_step, nullptr},
     {"Pause on focus loss:%s", focus_pause_value, focus_pause_step, nullptr},
     {"CPU strength:%s", cpu_strength_value, cpu_strength_step, nullptr},
     {"Window size:%s", window_scale_value, window_scale_step, nullptr},
     {"Auto-repeat:%s", auto_repeat_value, auto_repeat_step, nullptr},
+    {"Redefine P1 pad", nullptr, nullptr, redefine_pad1},
+    {"Redefine P2 pad", nullptr, nullptr, redefine_pad2},
 };
 
 static constexpr int more_option_count = sizeof more_option_lines / sizeof more_option_lines[0];

@@ -55,6 +55,7 @@ void menu_screen_run(MenuScreen *s) {
     s->selection = 0;
     s->done = 0;
     if (!s->text_entry) turnssincekey = 0;
+    const int pads_in_game = pad_game_keys(0);  // a menu over a game moves with the arrows too
     for (;;) {
         if (turns <= 1 && s->draw) s->draw(s);  // behind the clock: skip the drawing, not the logic
         if (s->animate) pieces_anim_update();
@@ -79,8 +80,10 @@ void menu_screen_run(MenuScreen *s) {
                 turnssincekey += turns;
         }
         if (s->idle && turnssincekey * (1.0f / framerate) > s->idle_limit) s->idle(s);
-        if (s->done || quit) return;
+        if (s->turn && !s->done) s->turn(s);
+        if (s->done || quit) break;
     }
+    pad_game_keys(pads_in_game);
 }
 
 void menu_idle_scores(MenuScreen *) {

@@ -111,7 +111,9 @@ RC
     fi
     (
         cd "$GF_E2E_TMP/work" || exit 1
+        # GF_GAME_PRELOAD: a library preloaded into the game alone, not into the test's tools.
         exec env HOME="$GF_E2E_TMP/home" DISPLAY="$GF_DISPLAY" SDL_AUDIODRIVER="${GF_E2E_AUDIO:-dummy}" \
+            ${GF_GAME_PRELOAD:+"LD_PRELOAD=$GF_GAME_PRELOAD"} \
             "$GF_BINARY" "$@" >"$GF_E2E_TMP/game.out" 2>"$GF_E2E_TMP/game.err"
     ) &
     GF_GAME_PID=$!
@@ -441,7 +443,8 @@ gf_game_screen_up() {
 # holds the drop key for $2 seconds, and waits until the piece lies in the bottom cell of column $1
 # while the next piece falls in the centre column. A piece of three equal colours bursts where it
 # lands and the score changes from the one of picture $3: then the next piece is tried, up to four
-# pieces in all. Leaves the last picture as shot "dropped". Needs gf_well_layout.
+# pieces in all. Leaves the last picture as shot "dropped". Needs gf_well_layout. Another way to
+# play (a pad) sets GF_STEER (a command given the moves), GF_DROP_DOWN and GF_DROP_UP.
 gf_drop_into() {
     local column="$1" hold="$2" score_before="$3" try
     shift 3
@@ -459,10 +462,10 @@ gf_drop_into() {
     }
     for try in 1 2 3 4; do
         GF_DROP_STARTED=$(gf_now_ms)  # when the piece that is kept was steered
-        gf_key "$@"
-        gf_keydown Shift_R
+        ${GF_STEER:-gf_key} "$@"
+        ${GF_DROP_DOWN:-gf_keydown Shift_R}
         sleep "$hold"
-        gf_keyup Shift_R
+        ${GF_DROP_UP:-gf_keyup Shift_R}
         gf_wait_for dropped 15 "a piece at rest in column $column and the next one falling" _gf_settled
         [ "$(gf_diff "$(gf_shotfile dropped)" "$score_before" "$score")" = 0 ] && return 0
         gf_log "the piece for column $column was three of a kind and burst; the next one goes there"

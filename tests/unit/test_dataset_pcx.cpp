@@ -164,7 +164,8 @@ TEST(DatasetBlocks, EveryColourHasFramesTimesAndAMatchingImage) {
 }
 
 TEST(DatasetBlocks, ColoursOfASetAreFarApart) {
-    // Mean colour of each block's first frame; every pair must differ clearly.
+    // Mean colour of each block's first frame inside its outline (the outline is the same near black
+    // for every colour, so it tells none apart); every pair must differ clearly.
     for (int s = 0; s < 2; s++) {
         std::vector<std::array<double, 3>> mean;
         for (int c = 1; c <= 6; c++) {
@@ -173,8 +174,10 @@ TEST(DatasetBlocks, ColoursOfASetAreFarApart) {
             Pcx p = decode_pcx(read_bytes(set_dir + "/" + file));
             std::array<double, 3> m{0, 0, 0};
             int n = 0;
+            auto drawn = [&p](int x, int y) { return x >= 0 && y >= 0 && x < 16 && y < 16 && p.idx[(size_t)(y * 16 + x)] != 255; };
             for (int i = 0; i < 256; i++)
-                if (p.idx[(size_t)i] != 255) {
+                if (drawn(i % 16, i / 16) && drawn(i % 16 - 1, i / 16) && drawn(i % 16 + 1, i / 16) &&
+                    drawn(i % 16, i / 16 - 1) && drawn(i % 16, i / 16 + 1)) {
                     m[0] += p.r(p.idx[(size_t)i]), m[1] += p.g(p.idx[(size_t)i]), m[2] += p.b(p.idx[(size_t)i]);
                     n++;
                 }

@@ -357,6 +357,47 @@ TEST_F(GameLoop, QueuedKeyEventsReachTheGame) {
     EXPECT_EQ(player[0].board, nullptr);  // the grids are freed when the game ends
 }
 
+void push_pad(int type, int pad, int index, int value) {
+    SDL_Event e{};
+    e.type = static_cast<Uint8>(type);
+    if (type == SDL_JOYAXISMOTION) {
+        e.jaxis.which = static_cast<Uint8>(pad);
+        e.jaxis.axis = static_cast<Uint8>(index);
+        e.jaxis.value = static_cast<Sint16>(value);
+    } else if (type == SDL_JOYHATMOTION) {
+        e.jhat.which = static_cast<Uint8>(pad);
+        e.jhat.hat = static_cast<Uint8>(index);
+        e.jhat.value = static_cast<Uint8>(value);
+    } else {
+        e.jbutton.which = static_cast<Uint8>(pad);
+        e.jbutton.button = static_cast<Uint8>(index);
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+// In a game the first pad plays player 1 and the second player 2, each through its player's own
+// keys; after the game the pads move through the menus again.
+TEST_F(GameLoop, PadsPlayTheirPlayers) {
+    players = 2;
+    pads_defaults();
+    push_pad(SDL_JOYAXISMOTION, 0, 0, -32768);       // player 1: left
+    push_pad(SDL_JOYHATMOTION, 1, 0, SDL_HAT_RIGHT);  // player 2: right
+    push_pad(SDL_JOYHATMOTION, 1, 0, SDL_HAT_UP);     // player 2: colours up
+    push_pad(SDL_JOYBUTTONDOWN, 1, 0, 0);             // player 2: drop
+    push_key(120, 1, 0x0100);                         // left Alt + X ends the game
+    game();
+    EXPECT_EQ(quit, 1);
+    EXPECT_EQ(player[0].piece_x, board_x_center - 1);
+    EXPECT_EQ(player[1].piece_x, board_x_center + 1);
+    EXPECT_EQ(player[0].drop, 0);
+    EXPECT_EQ(player[1].drop, 1);
+    EXPECT_EQ(keyboard_state['q'], 1);
+    EXPECT_EQ(keyboard_state['w'], 1);
+    EXPECT_EQ(keyboard_state['d'], 0);  // let go when the hat moved on
+    EXPECT_EQ(keyboard_state[276], 1);
+    EXPECT_EQ(pad_game_keys(0), 0);
+}
+
 TEST_F(GameLoop, TurnsRunOnTheClockAndDrawEveryTurn) {
     timer_set_source(fake_clock);
     fake_us = 3 * 1000000LL + 990000;  // across a second boundary

@@ -1,4 +1,4 @@
-// Key events from SDL's queue: the handler, presses and releases, typed characters, joystick buttons.
+// Key events from SDL's queue: the handler, presses and releases, typed characters, the handheld's buttons.
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <vector>
@@ -54,8 +54,12 @@ protected:
         consume_key = -1;
         quit = 0;
         ASSERT_EQ(input_init(recording_handler), 1);
+        pads_defaults();
     }
-    void TearDown() override { SDL_Quit(); }
+    void TearDown() override {
+        input_handheld_buttons(0);
+        SDL_Quit();
+    }
 };
 
 TEST_F(Keyboard, InitClearsTheKeyState) {
@@ -170,7 +174,8 @@ TEST_F(Keyboard, TypedCharactersFollowShiftAndCapsLock) {
     }
 }
 
-TEST_F(Keyboard, JoystickButtonsMapToKeys) {
+TEST_F(Keyboard, HandheldButtonsMapToKeys) {
+    input_handheld_buttons(1);
     const int expected[20] = {273, 276, 276, 276, 274, 275, 275, 275, 112, 27,
                               0,   0,   303, 13,  0,   0,   0,   0,   13,  0};
     for (int b = 0; b < 20; b++) {
@@ -200,7 +205,8 @@ TEST_F(Keyboard, JoystickButtonsMapToKeys) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Keyboard, JoystickPressesGiveTheirKeyAsCharacter) {
+TEST_F(Keyboard, HandheldPressesGiveTheirKeyAsCharacter) {
+    input_handheld_buttons(1);
     push_button(SDL_JOYBUTTONDOWN, 11);  // unmapped: skipped, the next press is reported
     push_button(SDL_JOYBUTTONDOWN, 8);
     push_button(SDL_JOYBUTTONDOWN, 2);
@@ -245,7 +251,7 @@ void push_focus(int gain, int state = SDL_APPINPUTFOCUS) {
 // One step of a script: an event to push, a read of everything queued through key_get, or a new
 // input_init.
 struct Step {
-    enum Kind { GAIN, LOSE, MOUSE_LOSE, DOWN, UP, BUTTON, READ, INIT } kind;
+    enum Kind { GAIN, LOSE, MOUSE_LOSE, DOWN, UP, BUTTON, READ, INIT, HANDHELD } kind;
     int key = 0, mod = 0;
 };
 struct FocusCase {
@@ -268,6 +274,7 @@ TEST_P(HeldOnFocus, OnlyRealPressesAreReported) {
         case Step::UP: push_key(SDL_KEYUP, s.key, s.mod); break;
         case Step::BUTTON: push_button(SDL_JOYBUTTONDOWN, s.key); break;
         case Step::INIT: ASSERT_EQ(input_init(recording_handler), 1); break;
+        case Step::HANDHELD: input_handheld_buttons(1); break;
         case Step::READ:
             for (int key, pressed; key_get(&key, &pressed);) got.push_back({key, 0, pressed});
             break;
@@ -304,8 +311,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeldOnFocus, testing::Values(
     FocusCase{"ordinary_key_on_return", {{S::GAIN}, {S::DOWN, 'a'}, {S::READ}}, {{'a', 0, 1}}},
     FocusCase{"ordinary_key_while_away", {{S::LOSE}, {S::DOWN, 'p'}, {S::READ}}, {{'p', 0, 1}}},
     FocusCase{"release_on_return", {{S::GAIN}, {S::UP, SDLK_LSHIFT}, {S::READ}}, {{SDLK_LSHIFT, 0, 0}}},
-    // The joystick's A button gives right Shift, and a button is always a real press.
-    FocusCase{"joystick_drop_while_away", {{S::LOSE}, {S::BUTTON, 12}, {S::READ}}, {{SDLK_RSHIFT, 0, 1}}},
+    // The handheld's A button gives right Shift, and a button is always a real press; so is a
+    // pad's first button, which is Return in the menus.
+    FocusCase{"handheld_drop_while_away", {{S::HANDHELD}, {S::LOSE}, {S::BUTTON, 12}, {S::READ}},
+              {{SDLK_RSHIFT, 0, 1}}},
+    FocusCase{"pad_button_while_away", {{S::LOSE}, {S::BUTTON, 0}, {S::READ}}, {{SDLK_RETURN, 0, 1}}},
     FocusCase{"mouse_focus_changes_nothing", {{S::MOUSE_LOSE}, {S::DOWN, SDLK_LALT, ALT}, {S::READ}},
               {{SDLK_LALT, ALT, 1}}},
     FocusCase{"init_forgets_the_focus", {{S::LOSE}, {S::READ}, {S::INIT}, {S::DOWN, SDLK_LALT, ALT}, {S::READ}},
@@ -341,8 +351,9 @@ TEST_F(Keyboard, HeldAltAndXOnReturnQuitThroughTheProgramHandler) {
 // What key_held says follows every key event taken off the queue, also the releases that a screen
 // reading only presses never sees, and a lost focus lets go of everything.
 TEST_F(Keyboard, HeldKeysFollowPressesReleasesAndTheFocus) {
+    input_handheld_buttons(1);
     push_key(SDL_KEYDOWN, SDLK_DOWN);
-    push_button(SDL_JOYBUTTONDOWN, 2);  // the stick to the left
+    push_button(SDL_JOYBUTTONDOWN, 2);  // the handheld's stick to the left
     EXPECT_EQ(key_get_press(), SDLK_DOWN);
     EXPECT_EQ(key_held(SDLK_DOWN), 1);
     EXPECT_EQ(key_held(SDLK_LEFT), 0);  // still in the queue

@@ -5,6 +5,7 @@
 #include <string>
 #include "game/cpu.h"
 #include "gfx/gfxout.h"
+#include "input/keyboard.h"
 #include "input/keys.h"
 #include "sound/sound.h"
 #include "support/menu_env.h"
@@ -207,7 +208,7 @@ TEST_F(OptionsDrawing, MoreOptionsShowsItsSettingsAndTheWayBack) {
     auto_repeat = 0;
     prefs_load(nullptr);
     gfx_set_scale(1);
-    constexpr int lines = 6;
+    constexpr int lines = 8;
     more_options_draw(lines - 1);
     const int y0 = 120 - lines * 10 / 2;  // centred
     EXPECT_EQ(glyphs_in_line(font0_colour, y0), 9);            // Sound:Off
@@ -215,6 +216,8 @@ TEST_F(OptionsDrawing, MoreOptionsShowsItsSettingsAndTheWayBack) {
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 20), 19);      // CPU strength:Normal
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 30), 14);      // Window size:1x
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 40), 14);      // Auto-repeat:No
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 50), 15);      // Redefine P1 pad
+    EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 60), 15);      // Redefine P2 pad
     EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 10 * (lines - 1)), 22);  // Return to Options Menu, chosen
     sound_set_volume(sound_volume_full);
     pause_on_focus_loss = 0;
@@ -249,9 +252,23 @@ TEST_F(OptionsDrawing, KeyListShowsKeyNames) {
         EXPECT_EQ(glyphs_in_line(k == 5 ? font1_colour : font0_colour, y0 + 10 * k), want[k]) << k;
 }
 
+TEST_F(OptionsDrawing, PadListShowsButtonNumbersFromOne) {
+    pads_defaults();
+    pad_button[1][pad_pause] = 11;
+    rdps_draw(4, 1);
+    const int y0 = 120 - 25;
+    // Drop piece:button 1, Pause:button 12, Pause menu:button 7, Return:button 1, and the way back
+    const int want[5] = {19, 15, 19, 15, 22};
+    for (int k = 0; k < 5; k++)
+        EXPECT_EQ(glyphs_in_line(k == 4 ? font1_colour : font0_colour, y0 + 10 * k), want[k]) << k;
+    pads_defaults();
+}
+
 TEST_F(OptionsDrawing, PromptIsCentred) {
     rdk_draw();
     EXPECT_EQ(glyphs_in_line(font0_colour, 120 - 5), 28);
+    rdp_draw();
+    EXPECT_EQ(glyphs_in_line(font0_colour, 120 - 5), 31);  // Please press the desired button
     EXPECT_EQ(count_in_rows(font1_colour, 0, scr_y_size), 0);
     EXPECT_EQ(count_in_rect(box_colour(0, 1), diffx - 40, diffy, 16, 16), 256);  // 5 boxes from diffx - 40
 }
@@ -303,6 +320,16 @@ TEST_F(MoreOptions, SoundStepsBetweenOffAndFullAndIsKeptForSaving) {
     EXPECT_EQ(prefs_get_int("sound_volume", -1, 0, 4), 0);
 }
 
+// The first line of a file, with its newline; "" when there is none.
+std::string first_line(const std::string &path) {
+    FILE *f = fopen(path.c_str(), "r");
+    if (!f) return "";
+    char line[64] = "";
+    if (!fgets(line, sizeof line, f)) line[0] = 0;
+    fclose(f);
+    return line;
+}
+
 // "CPU strength" steps between Easy and Hard and goes to the settings file, not to the nine-line
 // configuration.
 TEST_F(MoreOptions, CpuStrengthStepsWithinItsRangeAndIsSaved) {
@@ -329,12 +356,7 @@ TEST_F(MoreOptions, CpuStrengthStepsWithinItsRangeAndIsSaved) {
         ASSERT_NE(prefs_save(), 0);
         prefs_load(file.c_str());  // read back from the file
         EXPECT_EQ(cpu_strength_get(), c.want);
-        FILE *f = fopen(file.c_str(), "r");
-        ASSERT_NE(f, nullptr);
-        char line[64] = "";
-        EXPECT_NE(fgets(line, sizeof line, f), nullptr);
-        fclose(f);
-        EXPECT_EQ(std::string(line), "cpu_strength " + std::to_string(c.want) + "\n");
+        EXPECT_EQ(first_line(file), "cpu_strength " + std::to_string(c.want) + "\n");
     }
 }
 
@@ -361,12 +383,7 @@ TEST_F(MoreOptions, AutoRepeatSwitchesAndIsSaved) {
         ASSERT_NE(prefs_save(), 0);
         prefs_load(file.c_str());
         EXPECT_EQ(prefs_get_int("auto_repeat", -1, 0, 1), c.want);
-        FILE *f = fopen(file.c_str(), "r");
-        ASSERT_NE(f, nullptr);
-        char line[64] = "";
-        EXPECT_NE(fgets(line, sizeof line, f), nullptr);
-        fclose(f);
-        EXPECT_EQ(std::string(line), "auto_repeat " + std::to_string(c.want) + "\n");
+        EXPECT_EQ(first_line(file), "auto_repeat " + std::to_string(c.want) + "\n");
     }
     auto_repeat = 0;
 }
@@ -391,4 +408,87 @@ TEST_F(MoreOptions, WindowSizeStepsThroughTheScales) {
         EXPECT_EQ(d.w, c.want * scr_x_size);
     }
     gfx_set_scale(1);
+}
+
+void push_pad_button(int pad, int button) {
+    SDL_Event e = {};
+    e.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.which = (Uint8)pad;
+    e.jbutton.button = (Uint8)button;
+    e.jbutton.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+}
+
+// More Options, "Redefine P<n> pad", line 0..3 of the pad's list: the prompt is up.
+void open_pad_prompt(int pad, int line) {
+    for (int i = 0; i < 7; i++) press(KEY_DOWN);
+    press(KEY_RETURN);
+    for (int i = 0; i < 5 + pad; i++) press(KEY_DOWN);
+    press(KEY_RETURN);
+    for (int i = 0; i < line; i++) press(KEY_DOWN);
+    press(KEY_RETURN);
+}
+
+// Out of the pad's list and More Options, then out of Options.
+void leave_pad_list() {
+    for (int i = 0; i < 5; i++) press(KEY_DOWN);
+    press(KEY_RETURN);
+    options_leave_more_and_main();
+}
+
+// "Redefine P1/P2 pad": the prompt takes the next button of that pad, not of the other one; a key
+// leaves the button as it was; the new button is kept for the settings file.
+TEST_F(MoreOptions, RedefinePadTakesTheNextButtonOfThatPad) {
+    const struct {
+        const char *name;
+        int pad, line, press_pad, press_button;  // press_pad -1: a key instead of a button
+        int want;
+    } cases[] = {
+        {"P1 drop", 0, 0, 0, 3, 3},
+        {"P2 pause menu", 1, 2, 1, 9, 9},
+        {"P2 return, the other pad ignored", 1, 3, 0, 5, 0},
+        {"P1 pause, a key leaves it", 0, 1, -1, 0, 7},
+    };
+    const std::string file = test_home() + "/glyphfall.settings";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        step_clock::install(20000);
+        remove(file.c_str());
+        prefs_load(file.c_str());
+        pads_defaults();
+        open_pad_prompt(c.pad, c.line);
+        if (c.press_pad >= 0)
+            push_pad_button(c.press_pad, c.press_button);
+        else
+            press('x');
+        if (c.press_pad >= 0 && c.press_pad != c.pad) press('x');  // the prompt still waits: a key ends it
+        leave_pad_list();
+        options();
+        EXPECT_FALSE(timed_out);
+        EXPECT_EQ(pad_button[c.pad][c.line], c.want);
+        pads_defaults();
+        pads_load();  // what the settings file will get
+        EXPECT_EQ(pad_button[c.pad][c.line], c.want);
+        const int defaults[pad_action_count] = {0, 7, 6, 0};
+        EXPECT_EQ(pad_button[1 - c.pad][c.line], defaults[c.line]);  // the other pad keeps its own
+    }
+    pads_defaults();
+}
+
+// Twenty seconds without a button or a key leave the prompt and the button; the list then takes
+// the keys again.
+TEST_F(MoreOptions, PadPromptGivesUpAfterTwentySeconds) {
+    pads_defaults();
+    press(KEY_RETURN);  // the list's first line: the prompt for the drop button
+    const auto safety = step_clock::every_reading;
+    step_clock::every_reading = [&](long r) {
+        safety(r);
+        if (r != 1100) return;
+        for (int i = 0; i < 4; i++) press(KEY_DOWN);
+        press(KEY_RETURN);
+    };
+    redefinepad(0);
+    EXPECT_FALSE(timed_out);
+    EXPECT_GT(step_clock::readings, 1100);
+    EXPECT_EQ(pad_button[0][pad_drop], 0);
 }

@@ -1,6 +1,7 @@
 // Block sets (faceted gems and glass orbs, each colour with its own symbol) and the particle sparks.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include "gen.h"
 
 static constexpr float pi = 3.14159265f;
@@ -164,6 +165,20 @@ static void render_block(Canvas &img, int oy, int size, int set, int colour, flo
         }
 }
 
+// A block's outline: every covered pixel at the edge of its shape is drawn near black, so that a block
+// stands out even where a background is as bright as its own colour (green sparks, the blue wave).
+static void outline_block(Canvas &img, int oy, int size) {
+    auto covered = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < size && y < size && img.alpha[(size_t)(oy + y) * img.w + x] >= 0.5f;
+    };
+    std::vector<size_t> edge;
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++)
+            if (covered(x, y) && !(covered(x - 1, y) && covered(x + 1, y) && covered(x, y - 1) && covered(x, y + 1)))
+                edge.push_back((size_t)(oy + y) * img.w + x);
+    for (size_t i : edge) img.px[i] = rgb(10, 10, 16);
+}
+
 BlockImage block_image(int set, int colour) {
     Anim a = anims[set][colour];
     int frames = a.kind == Anim::still ? 1 : a.kind == Anim::glint ? 8 : 6;
@@ -175,6 +190,7 @@ BlockImage block_image(int set, int colour) {
         if (a.kind == Anim::twinkle && f > 0) twinkle = std::sin((float)f * pi / (float)frames) * 1.6f;
         bi.times.push_back(a.kind == Anim::pulse ? a.hold : f == 0 ? a.hold : 0.05f);
         render_block(bi.img, f * 16, 16, set, colour, glint, pulse, twinkle);
+        outline_block(bi.img, f * 16, 16);
     }
     return bi;
 }
@@ -182,6 +198,7 @@ BlockImage block_image(int set, int colour) {
 Canvas gem_picture(int set, int colour, int size) {
     Canvas cv(size, size, Col(), 0.0f);
     render_block(cv, 0, size, set, colour, -10.0f, 1.0f, 0.0f);
+    outline_block(cv, 0, size);
     return cv;
 }
 
