@@ -94,8 +94,16 @@ gf_key Left Left j
 gf_keydown Shift_R
 gf_wait_shot landed1 10 unlike "$(gf_shotfile game1)" "$(cell 2 1)"
 gf_keyup Shift_R
+# A piece lies in a cell when most of it changed; a few pixels are sparks of a piece of three equal
+# colours bursting next door.
+no_piece_in() {
+    local n
+    n=$(gf_diff "$(gf_shotfile "$1")" "$(gf_shotfile "$2")" "$3")
+    [ "$n" -le 50 ] || gf_fail "$4 ($n pixels differ)"
+    gf_log "ok: $4"
+}
 for c in 0 2 3 4; do
-    gf_expect_same "$(gf_shotfile game1)" "$(gf_shotfile landed1)" "player 1's piece did not land in column $c" "$(cell 2 $c)"
+    no_piece_in game1 landed1 "$(cell 2 $c)" "player 1's piece did not land in column $c"
 done
 gf_log "ok: J moves player 1's piece left and the arrow does not"
 
@@ -112,7 +120,7 @@ gf_keydown q
 gf_wait_shot landed2 10 unlike "$(gf_shotfile game2)" "$(cell 1 3)"
 gf_keyup q
 for c in 0 1 2 4; do
-    gf_expect_same "$(gf_shotfile game2)" "$(gf_shotfile landed2)" "player 2's piece did not land in column $c" "$(cell 1 $c)"
+    no_piece_in game2 landed2 "$(cell 1 $c)" "player 2's piece did not land in column $c"
 done
 for c in 0 1 2 3 4; do
     gf_expect_same "$(gf_shotfile game2)" "$(gf_shotfile landed2)" "nothing landed in player 1's column $c" "$(cell 0 $c)"
