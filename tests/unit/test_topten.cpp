@@ -450,6 +450,10 @@ TEST_F(TopTen, DrawsTitleNamesScoresAndCursor) {
     EXPECT_EQ(count_in_rect(box_colour(0, 4), diffx - 32 + 48, diffy, 16, 16), 256);  // the difficulty indicator
     topten_draw(-1);
     EXPECT_EQ(count_in_rows(font0_colour, y0 + 50, 10), (4 + 8) * 80);  // no cursor after "Flux"
+    // As the entry's name, the long name is cut further: the cursor stays in its column.
+    topten_draw(1);
+    EXPECT_EQ(count_in_rect(font0_colour, ts_x0, y0 + 40, 16 * 9 - 1, 10), 16 * 80);
+    EXPECT_EQ(count_in_rows(font0_colour, y0 + 40, 10), (16 + 8) * 80);
 }
 
 }  // namespace
