@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 int scr_bytes_pp;
 int scr_x_size, scr_y_size;
@@ -100,9 +101,14 @@ static SDL_Surface *mode_at(int scale) {
     return s;
 }
 
+// The virtual screen as the display shows it, kept by every copy, so that a whole copy sends only
+// the rows that changed (a menu that waits for a key changes none). A new mode forgets it.
+static std::vector<uint16_t> on_display;
+
 // Names the window and makes the mode at the window scale; a scale the display cannot take falls
 // back to the next smaller one, so that a big scale never leaves the player without a picture.
 static int set_mode(void) {
+    on_display.clear();  // a new surface shows nothing of the game yet
     SDL_WM_SetCaption(wnd_caption, wnd_caption);
     for (shown_scale = window_scale; shown_scale >= 1; shown_scale--)
         if ((screen = mode_at(shown_scale))) break;
@@ -169,6 +175,7 @@ static int gfx_reinit(void) {
 }
 
 int gfx_deinit(void) {
+    on_display.clear();
     SDL_FreeSurface(screen);
     screen = nullptr;
     return 1;
@@ -260,7 +267,7 @@ static void copy_rows_32(const uint16_t *v, int x0, int y0, int x1, int y1, int 
 
 // A 16-bit display at 3 or 4 times: each pixel repeated across, and each finished display row
 // copied to the rows below it. The scale is a constant so that the inner loop unrolls.
-template <int scale>
+template <int scale>  // 3 or 4
 static void copy_rows_16_scaled(const uint16_t *v, int x0, int y0, int x1, int y1) {
     const int step = screen->pitch / 2;
     uint16_t *const base = static_cast<uint16_t *>(screen->pixels);
@@ -268,8 +275,18 @@ static void copy_rows_16_scaled(const uint16_t *v, int x0, int y0, int x1, int y
     for (int r = y0; r < y1; r++) {
         const uint16_t *src = v + (size_t)r * scr_x_size + x0;
         uint16_t *dst = base + (size_t)scale * r * step + (size_t)scale * x0;
-        for (int k = 0; k < w; k++)
-            for (int i = 0; i < scale; i++) dst[scale * k + i] = src[k];
+        if (scale == 4) {
+            for (int k = 0; k < w; k++) {  // one 64-bit store for the four copies of a pixel
+                const uint64_t four = src[k] * 0x0001000100010001ull;
+                memcpy(dst + 4 * k, &four, 8);
+            }
+        } else {
+            for (int k = 0; k < w; k++) {  // a 32-bit store for two of the three copies
+                const uint32_t two = src[k] * 0x00010001u;
+                memcpy(dst + 3 * k, &two, 4);
+                dst[3 * k + 2] = src[k];
+            }
+        }
         for (int i = 1; i < scale; i++) memcpy(dst + (size_t)i * step, dst, (size_t)w * scale * 2);
     }
 }
@@ -328,16 +345,40 @@ static void copy_cut(const uint16_t *v, int x, int y, int width, int height) {
     screen_unlock();
 }
 
+static void on_display_keep(const uint16_t *v, int x, int y, int width, int height) {
+    if (on_display.empty() || !v) return;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + width, scr_x_size), y1 = std::min(y + height, scr_y_size);
+    for (int r = y0; r < y1 && x0 < x1; r++)
+        memcpy(&on_display[(size_t)r * scr_x_size + x0], v + (size_t)r * scr_x_size + x0, (size_t)(x1 - x0) * 2);
+}
+
+static bool row_shown(const uint16_t *v, int r) {
+    const size_t at = (size_t)r * scr_x_size;
+    return memcmp(&on_display[at], v + at, (size_t)scr_x_size * 2) == 0;
+}
+
 void gfx_virt_cpy(const uint16_t *v) {
     if (!screen)
         return;  // no display after a failed mode change: nothing to show
-    copy_cut(v, 0, 0, scr_x_size, scr_y_size);
-    update(0, 0, screen->w, screen->h);
+    const size_t n = (size_t)scr_x_size * scr_y_size;
+    if (!v || on_display.size() != n) {
+        copy_cut(v, 0, 0, scr_x_size, scr_y_size);
+        update(0, 0, screen->w, screen->h);
+        if (v) on_display.assign(v, v + n);
+        return;
+    }
+    int first = 0, last = scr_y_size - 1;
+    while (first <= last && row_shown(v, first)) first++;
+    if (first > last) return;
+    while (row_shown(v, last)) last--;
+    gfx_virt_cpyarea(v, 0, first, scr_x_size, last - first + 1);
 }
 
 void gfx_virt_cpyarea(const uint16_t *v, int x, int y, int width, int height) {
     if (!screen)
         return;
     copy_cut(v, x, y, width, height);
+    on_display_keep(v, x, y, width, height);
     update(shown_scale * x, shown_scale * y, shown_scale * width, shown_scale * height);
 }

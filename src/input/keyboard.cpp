@@ -1,6 +1,8 @@
 // SDL events turned into key events: the key handler, the pads, the handheld's buttons and typed characters.
 #include "input/keyboard.h"
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 #include <array>
 #include <cassert>
 #include "input/keys.h"
@@ -226,3 +228,28 @@ static_assert(KEY_COUNT == SDLK_LAST && KEY_UP == SDLK_UP && KEY_MENU == SDLK_ME
 static_assert(MOD_LSHIFT == KMOD_LSHIFT && MOD_RSHIFT == KMOD_RSHIFT && MOD_LALT == KMOD_LALT &&
                   MOD_NUM == KMOD_NUM && MOD_CAPS == KMOD_CAPS && MOD_LCTRL == KMOD_LCTRL,
               "modifier names differ from the platform's");
+
+// The X display connection the events come in on, or -1: another video driver, or a joystick,
+// whose buttons SDL reads from their own device and not from the connection.
+static int event_fd(void) {
+#if defined(SDL_VIDEO_DRIVER_X11) && !defined(GF_HANDHELD)
+    if (SDL_NumJoysticks() > 0 && SDL_JoystickOpened(0)) return -1;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return -1;
+    return ConnectionNumber(info.info.x11.display);
+#else
+    return -1;
+#endif
+}
+
+int key_wait(long usec) {
+    const int fd = event_fd();
+    if (fd < 0) return 0;
+    if (usec <= 0) return 1;
+    struct pollfd p = {fd, POLLIN, 0};
+    const struct timespec limit = {usec / 1000000, (usec % 1000000) * 1000};
+    ppoll(&p, 1, &limit, nullptr);  // woken early by a signal or input: the caller looks again
+    return 1;
+}
+

@@ -12,6 +12,9 @@ void input_deinit(void);
 int key_get(int *key, int *pressed);
 int key_get_press_char(int *character);
 int key_get_press(void);
+// Waits until input may have come, or up to usec: 1 after such a wait, 0 when this display
+// cannot be waited on (the caller then sleeps in short steps and looks again after each).
+int key_wait(long usec);
 // 1 once after the window lost the keyboard focus (read while taking events), then 0 again.
 int input_take_focus_loss(void);
 // 1 while a key is down, from every key event taken off the queue (releases included, also where a

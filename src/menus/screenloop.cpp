@@ -12,8 +12,8 @@
 
 int turnssincekey;
 
-// Between turns the loop sleeps this long at most before it looks at the queue again: a press
-// waits no longer than that, and an idle menu costs almost nothing.
+// Between turns the loop waits for input up to the next turn; where the display cannot be waited
+// on, it sleeps this long at most before it looks at the queue again, so a press waits no longer.
 static constexpr long menu_poll_usec = 4000;
 
 // Up, down and Return on a screen of selectable lines; 1 when the key was taken.
@@ -70,7 +70,8 @@ void menu_screen_run(MenuScreen *s) {
                 assert(s->lines <= 0 || (s->selection >= 0 && s->selection < s->lines));
             }
             turns = is_next_turn();
-            if (turns == 0 && !quit && !k) turn_sleep(std::min(usec_to_next_turn(), menu_poll_usec));
+            if (turns == 0 && !quit && !k && !key_wait(usec_to_next_turn()))
+                turn_sleep(std::min(usec_to_next_turn(), menu_poll_usec));
         } while (turns == 0 && !quit);
         if (!s->done && !quit && menu_repeat_turn(s, &repeat)) pressed = 1;
         if (!s->text_entry) {

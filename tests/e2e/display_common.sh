@@ -68,6 +68,11 @@ for k in 2 3 4; do
     gf_log "ok: at ${k}x every pixel is a ${k}x${k} square, also after full screen"
 done
 
+if [ -n "${GF_SCREENSHOT_DIR:-}" ]; then
+    cp "$(gf_shotfile scale3)" "$GF_SCREENSHOT_DIR/window-3x.png"
+    cp "$(gf_shotfile scale4)" "$GF_SCREENSHOT_DIR/window-4x.png"
+fi
+
 gf_key alt+backslash
 wait_size "$W" "$H"
 wait_scaled_like single-again 1 single

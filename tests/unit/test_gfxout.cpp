@@ -182,6 +182,62 @@ TEST_F(Display, RectangleCopyAtEveryScale) {
     }
 }
 
+// A whole copy sends the band of rows that differ from what the display shows, and nothing at
+// all for an unchanged picture. Marks written straight into the display show what was left alone.
+TEST_F(Display, WholeCopySendsOnlyTheChangedRows) {
+    std::vector<uint16_t> v = pattern();
+    ASSERT_EQ(gfx_init(), 1);
+    for (int k : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "scale " << k);
+        ASSERT_EQ(gfx_set_scale(k), 1);
+        fill_display(BG);
+        gfx_virt_cpy(v.data());  // the first copy after a new mode is whole
+        ASSERT_EQ(display_at(0, 0), v[0]);
+        ASSERT_EQ(display_at(k * W - 1, k * H - 1), v[(size_t)W * H - 1]);
+
+        const struct {
+            int first, last;  // rows changed; first > last: none
+        } cases[] = {{5, 7}, {0, 0}, {H - 1, H - 1}, {3, 20}, {1, 0}, {12, 12}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << "rows " << c.first << ".." << c.last);
+            for (int y = c.first; y <= c.last; y++) v[(size_t)y * W + (y * 7) % W] ^= 0x0F0F;
+            fill_display(BG);
+            const DisplayRect before = gfx_last_update();
+            gfx_virt_cpy(v.data());
+            for (int y = 0; y < k * H; y++) {
+                const bool sent = y / k >= c.first && y / k <= c.last;
+                for (int x = 0; x < k * W; x++)
+                    ASSERT_EQ(display_at(x, y), sent ? v[(size_t)(y / k) * W + x / k] : BG) << x << "," << y;
+            }
+            const DisplayRect r = gfx_last_update();
+            if (c.first > c.last) {
+                EXPECT_EQ(r.y, before.y);
+                EXPECT_EQ(r.h, before.h);
+                continue;
+            }
+            EXPECT_EQ(r.x, 0);
+            EXPECT_EQ(r.y, k * c.first);
+            EXPECT_EQ(r.w, k * W);
+            EXPECT_EQ(r.h, k * (c.last - c.first + 1));
+        }
+        // The display was filled behind the game's back: put the picture back for the next part.
+        ASSERT_EQ(gfx_set_scale(k), 1);
+        gfx_virt_cpy(v.data());
+
+        // A rectangle copied from another picture is on the display: the next whole copy restores it.
+        std::vector<uint16_t> other(v.size(), 0x0101);
+        gfx_virt_cpyarea(other.data(), 10, 8, 4, 3);
+        ASSERT_EQ(display_at(k * 10, k * 8), 0x0101);
+        fill_display(BG);
+        gfx_virt_cpy(v.data());
+        for (int y = 0; y < k * H; y++)
+            for (int x = 0; x < k * W; x++) {
+                const bool sent = y / k >= 8 && y / k <= 10;
+                ASSERT_EQ(display_at(x, y), sent ? v[(size_t)(y / k) * W + x / k] : BG) << x << "," << y;
+            }
+    }
+}
+
 // The scale is kept within 1..4, and the configuration's switch maps onto it.
 TEST_F(Display, ScaleSettingsStayInRange) {
     const struct {
