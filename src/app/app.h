@@ -50,6 +50,10 @@ extern char *sys_config_file, *usr_config_file, *topten_file;
 int dataconfig_read(void);
 int dataconfig_read_from(FILE *f);  // the description from an open stream
 int screen_init(void);
+// The data set's pictures, one at a time; each prints one line naming the file when it fails.
+int screen_picture_load(Bitmap *b, const char *name, int fullscreen);
+int particle_picture_load(Bitmap *b, const char *name);
+int block_anim_load(BlockAnim *a, int set, int colour);  // s<set>p<colour>.pcx and .txt
 void screen_setpal(void);
 void pieces_anim_update(void);
 void pieces_checkfnum(void);
@@ -58,6 +62,9 @@ int rc_find_load(void);
 int rc_load(const char *path);
 char *fget_rc_line(FILE *f);
 int config_load(const char *path);
+// A block set of the configuration at path that does not exist falls back to 0, with one line naming
+// the file; sets is how many the data set has (-1 before it is read).
+void config_setn_mend(const char *path, long long bad, int sets);
 int config_save(const char *path);  // 0 with errno set when the file could not be written
 // Remembers the settings as loaded at start-up, so that saving keeps the changes another running copy
 // of the game made to the settings this one did not change.
@@ -66,6 +73,7 @@ void config_forget(void);  // saves write the settings as they are, merging noth
 int make_pdir(const char *path);
 
 int process_args(int argc, char **argv);
+extern int setn_on_command_line;     // +b was given
 extern const char *replay_arg_file;  // +replay FILE or +verify FILE
 extern int replay_arg_verify;
 int replay_arg_check(void);           // the file is readable and fits this data set

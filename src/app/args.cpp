@@ -58,6 +58,8 @@ static int cpu_option(int argc, char **argv, int *i) {
     return 1;
 }
 
+int setn_on_command_line;
+
 int process_args(int argc, char **argv) {
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
@@ -110,6 +112,7 @@ int process_args(int argc, char **argv) {
                     fprintf(stderr, "Wrong blockset #(must be >=0) param %d '%s'\n", i, v);
                     return 0;
                 }
+                setn_on_command_line = 1;
                 break;
             }
         } else if (!strcmp(a, "+cpu")) {

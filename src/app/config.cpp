@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/fsdir.h"
 #include "app/rcinstalled.h"
 #include "gfx/gfxout.h"
+#include "input/keys.h"
 #include "util/global.h"
 #include "util/numread.h"
 #include "util/savefile.h"
@@ -66,20 +68,27 @@ int rc_load(const char *path) {
     char *name = fget_rc_line(f);
     if (name) {
         if (strlen(name) > dataset_name_max) {
-            fprintf(stderr, "rc_load(): dataset name too long\n");
+            fprintf(stderr, "glyphfall: %s: the data set name has %zu characters, at most %d\n", path, strlen(name),
+                    (int)dataset_name_max);
             free(name);
             return 0;
         }
         strcpy(dataset, name);
         free(name);
     }
-    return datadir && topten_file;
+    if (datadir && topten_file) return 1;
+    fprintf(stderr, "glyphfall: %s: its lines that begin with ~ need HOME, which is not set\n", path);
+    return 0;
+}
+
+std::string rc_tried(const char *path) {
+    return access(path, F_OK) == 0 ? std::string(path) + " (refused, see above)" : path;
 }
 
 // ./glyphfall.rc, then the player's own in the home directory, then the installed one.
 int rc_find_load(void) {
     if (rc_load(rc_local)) return 1;
-    std::string tried = rc_local;
+    std::string tried = rc_tried(rc_local);
     const char *home = getenv("HOME");
     if (home && strlen(home) > name_len_max) {
         fprintf(stderr, "Length of HOME is not sane\n");
@@ -89,7 +98,7 @@ int rc_find_load(void) {
     } else {
         char *path = path_join(home, rc_home);
         int ok = rc_load(path);
-        tried += std::string(", ") + path;
+        tried += ", " + rc_tried(path);
         free(path);
         if (ok) return 1;
     }
@@ -98,31 +107,61 @@ int rc_find_load(void) {
     return 0;
 }
 
-// Reads the settings after the version line. A file cut short keeps the settings it did not
-// reach; values a hand edit may have broken are brought back into the ranges the game uses.
-static void config_read_settings(FILE *f) {
-    int v;
-    if (!num_read_int(f, &v)) return;
-    piecetypes = std::clamp(v, 4, 6);
-    if (!num_read_int(f, &v)) return;
-    startinglevel = std::clamp(v, 1, 10);
-    if (!num_read_int(f, &v)) return;
-    setn = v < 0 ? 0 : v;  // the upper bound depends on the data set, checked at start-up
-    if (!num_read_int(f, &v)) return;
-    dbackground = v != 0;
-    if (!num_read_int(f, &v)) return;
-    showintro = v != 0;
-    for (int p = 0; p < 2; p++) {
-        int *keys[5] = {&key_left[p], &key_right[p], &key_drop[p], &key_shift_up[p], &key_shift_down[p]};
-        for (int *k : keys) {
-            if (!num_read_int(f, &v)) return;
-            *k = v;
-        }
+// Set while a save re-reads the file: what it mends was reported when the file was loaded.
+static bool mending_quietly = false;
+
+void config_setn_mend(const char *path, long long bad, int sets) {
+    setn = 0;
+    if (mending_quietly) return;
+    if (sets > 0)
+        fprintf(stderr,
+                "glyphfall: %s: block set %lld does not exist (this data set has 0-%d), using block set 0\n",
+                path, bad, sets - 1);
+    else
+        fprintf(stderr, "glyphfall: %s: block set %lld does not exist, using block set 0\n", path, bad);
+}
+
+// A key code SDL 1.2 cannot report would leave the move without a key.
+static void key_from_file(const char *path, int player, int slot, long long code) {
+    static const char *const moves[5] = {"left", "right", "drop", "cycle up", "cycle down"};
+    if (code >= 0 && code <= KEY_LAST) {
+        *player_key(player, slot) = static_cast<int>(code);
+        return;
     }
-    if (!num_read_int(f, &v)) return;
-    gfx_set_fullscreen(v);
-    if (!num_read_int(f, &v)) return;
-    gfx_set_doublesize(v);
+    const int usual = player_key_default(player, slot);
+    *player_key(player, slot) = usual;
+    if (mending_quietly) return;
+    fprintf(stderr, "glyphfall: %s: key code %lld for player %d's %s is impossible, using the default (%d)\n",
+            path, code, player + 1, moves[slot], usual);
+}
+
+// Reads the settings after the version line. A file cut short keeps the settings it did not
+// reach; values a hand edit may have broken are brought back into the ranges the game uses,
+// however large they are.
+static void config_read_settings(FILE *f, const char *path) {
+    long long v;
+    if (!num_read_wide(f, &v)) return;
+    piecetypes = static_cast<int>(std::clamp(v, 4LL, 6LL));
+    if (!num_read_wide(f, &v)) return;
+    startinglevel = static_cast<int>(std::clamp(v, 1LL, 10LL));
+    if (!num_read_wide(f, &v)) return;
+    if (v < 0 || v > INT_MAX)
+        config_setn_mend(path, v, -1);
+    else
+        setn = static_cast<int>(v);  // the upper bound depends on the data set, checked at start-up
+    if (!num_read_wide(f, &v)) return;
+    dbackground = v != 0;
+    if (!num_read_wide(f, &v)) return;
+    showintro = v != 0;
+    for (int p = 0; p < 2; p++)
+        for (int slot = 0; slot < 5; slot++) {
+            if (!num_read_wide(f, &v)) return;
+            key_from_file(path, p, slot, v);
+        }
+    if (!num_read_wide(f, &v)) return;
+    gfx_set_fullscreen(v != 0);
+    if (!num_read_wide(f, &v)) return;
+    gfx_set_doublesize(v != 0);
 }
 
 int config_load(const char *path) {
@@ -131,8 +170,10 @@ int config_load(const char *path) {
     if (!f) return 0;
     FileGuard guard(f);
     int v0, v1, v2;
-    if (!num_read_int(f, &v0) || !num_read_int(f, &v1) || !num_read_int(f, &v2) || v0 != 0 || v1 != 2 || v2 != 1) return 0;
-    config_read_settings(f);
+    if (!num_read_int(f, &v0) || !num_read_int(f, &v1) || !num_read_int(f, &v2) || v0 != 0 || v1 != 2 ||
+        v2 != 1)
+        return 0;
+    config_read_settings(f, path);
     return 1;
 }
 
@@ -178,7 +219,10 @@ void config_forget(void) { have_loaded_values = false; }
 static void config_merge(const char *path) {
     if (!have_loaded_values) return;
     const ConfigValues mine = config_current();
-    if (!config_load(path)) return;
+    mending_quietly = true;
+    const int loaded = config_load(path);
+    mending_quietly = false;
+    if (!loaded) return;
     ConfigValues merged = config_current();
     for (size_t i = 0; i < merged.size(); i++) {
         if (mine[i] != loaded_values[i])

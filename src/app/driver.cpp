@@ -22,6 +22,7 @@ static void builtin_defaults(void) {
     sound_cfg_defaults();
     strcpy(dataset, "gf320");
     immedstart = 0;
+    setn_on_command_line = 0;
     players = 1;
     board_x_size = 5;
     board_y_size = 13;
@@ -29,9 +30,16 @@ static void builtin_defaults(void) {
     first_execution = 0;
 }
 
-static int config_try(const char *path) { return path && config_load(path); }
+static const char *settings_file;  // the configuration the settings came from, if any
+
+static int config_try(const char *path) {
+    if (!path || !config_load(path)) return 0;
+    settings_file = path;
+    return 1;
+}
 
 static void settings_load(void) {
+    settings_file = nullptr;
     if (config_try(usr_config_file)) return;
     first_execution = 1;
     printf("Welcome to Glyph Fall!\n");
@@ -80,6 +88,8 @@ int glyphfall_main(int argc, char **argv) {
     pads_load();
     if (!process_args(argc, argv)) return -1;
     if (!dataconfig_read()) return -1;
+    if (setn >= no_of_sets && !setn_on_command_line && settings_file)
+        config_setn_mend(settings_file, setn, no_of_sets);
     if (setn < 0 || setn >= no_of_sets) {
         fprintf(stderr, "Wrong blockset # (must be 0-%d)\n", no_of_sets - 1);
         return 1;

@@ -58,11 +58,11 @@ int rc_installed_find_load(const char *program, std::string *tried) {
     const std::string beside = rc_path_beside(program);
     if (!beside.empty()) {
         if (rc_load_installed(beside.c_str())) return 1;
-        *tried += ", " + beside;
+        *tried += ", " + rc_tried(beside.c_str());
     }
     if (beside == rc_installed_file) return 0;
     if (rc_load_installed(rc_installed_file)) return 1;
-    *tried += std::string(", ") + rc_installed_file;
+    *tried += ", " + rc_tried(rc_installed_file);
     return 0;
 }
 

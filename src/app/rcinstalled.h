@@ -16,5 +16,9 @@ int rc_load_installed(const char *path);
 // place; every place that failed is added to tried as ", place".
 int rc_installed_find_load(const char *program, std::string *tried);
 
+// A place tried for the run-control file, as the "tried" list names it: a file that is there was
+// refused, and rc_load has said why.
+std::string rc_tried(const char *path);
+
 // The running program's own path, "" when the system does not say.
 std::string program_path(void);

@@ -1,5 +1,6 @@
 // Loading of the display, pictures, palette, block sets and fonts; block animations.
 #include "app/app.h"
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include "bg/bg.h"
@@ -21,8 +22,8 @@ static void bitmap_drop(Bitmap *b) {
 // The full-screen pictures are copied with the screen's row length, so they must be exactly that wide.
 static int check_fullscreen(Bitmap *b, const char *name) {
     if (b->w == scr_x_size && b->h >= scr_y_size) return 1;
-    fprintf(stderr, "glyphfall: %s is %dx%d pixels, the screen needs %dx%d\n", name, b->w, b->h,
-            scr_x_size, scr_y_size);
+    fprintf(stderr, "glyphfall: %s is %dx%d pixels, the screen needs %dx%d\n", name, b->w, b->h, scr_x_size,
+            scr_y_size);
     bitmap_drop(b);
     return 0;
 }
@@ -44,6 +45,19 @@ static int picture_load(Bitmap *b, const char *name) {
     return 0;
 }
 
+// Full-screen pictures must be exactly the screen's width; the others must fit on it.
+int screen_picture_load(Bitmap *b, const char *name, int fullscreen) {
+    if (!picture_load(b, name)) return 0;
+    if (fullscreen) return check_fullscreen(b, name);
+    if (b->w > scr_x_size || b->h > scr_y_size) {
+        fprintf(stderr, "glyphfall: %s is %dx%d pixels, larger than the %dx%d screen\n", name, b->w, b->h,
+                scr_x_size, scr_y_size);
+        bitmap_drop(b);
+        return 0;
+    }
+    return 1;
+}
+
 static int load_pictures(void) {
     struct Picture {
         Bitmap *bmp;
@@ -55,28 +69,19 @@ static int load_pictures(void) {
                                 {&bmp_game[0], "g1p.pcx", 1},
                                 {&bmp_game[1], "g2p.pcx", 1},
                                 {&bmp_intro, "logo.pcx", 1}};
-    for (const Picture &p : pictures) {
-        if (!picture_load(p.bmp, p.name)) return 0;
-        if (p.fullscreen) {
-            if (!check_fullscreen(p.bmp, p.name)) return 0;
-        } else if (p.bmp->w > scr_x_size || p.bmp->h > scr_y_size) {
-            fprintf(stderr, "glyphfall: %s is %dx%d pixels, larger than the %dx%d screen\n", p.name,
-                    p.bmp->w, p.bmp->h, scr_x_size, scr_y_size);
-            bitmap_drop(p.bmp);
-            return 0;
-        }
-    }
+    for (const Picture &p : pictures)
+        if (!screen_picture_load(p.bmp, p.name, p.fullscreen)) return 0;
     return 1;
 }
 
 // One colour of one block set: the frames picture and the frame times.
-static int load_block_anim(BlockAnim *a, int set, int colour) {
+int block_anim_load(BlockAnim *a, int set, int colour) {
     char name[32];
     Bitmap bmp = {-1, -1, nullptr, 0};
     snprintf(name, sizeof name, "s%02dp%d.pcx", set, colour);
     if (set > 0 && colour == 1 && !FileGuard(file_open(name, "rb")).f) {
-        fprintf(stderr, "glyphfall: dataset.cfg declares %d block sets, but the data set has no %s\n", no_of_sets,
-                name);
+        fprintf(stderr, "glyphfall: dataset.cfg declares %d block sets, but the data set has no %s\n",
+                no_of_sets, name);
         return 0;
     }
     if (!picture_load(&bmp, name)) return 0;
@@ -106,8 +111,15 @@ static int load_block_anim(BlockAnim *a, int set, int colour) {
     a->frames = frames;
     a->frame_times = static_cast<float *>(calloc_verify(frames, sizeof(float)));
     for (int k = 0; k < frames; k++) {
-        if (!num_read_float(txt.f, &a->frame_times[k])) {
+        float &t = a->frame_times[k];
+        if (!num_read_float(txt.f, &t)) {
             fprintf(stderr, "glyphfall: %s gives %d frames but no time for frame %d\n", name, frames, k);
+            return 0;
+        }
+        // an endless or negative time would stop the animation or step it every turn
+        if (!std::isfinite(t) || t < 0) {
+            fprintf(stderr, "glyphfall: %s gives frame %d the time %g, it must be a finite non-negative number\n",
+                    name, k, t);
             return 0;
         }
     }
@@ -128,23 +140,28 @@ static int load_block_sets(void) {
     piece = static_cast<BlockAnim *>(calloc_verify((size_t)no_of_sets * 6, sizeof(BlockAnim)));
     for (int s = 0; s < no_of_sets; s++)
         for (int c = 1; c <= 6; c++)
-            if (!load_block_anim(&piece[s * 6 + c - 1], s, c)) return 0;
+            if (!block_anim_load(&piece[s * 6 + c - 1], s, c)) return 0;
+    return 1;
+}
+
+// A particle frame is drawn inside the well, so it must be narrower than the well.
+int particle_picture_load(Bitmap *b, const char *name) {
+    const int board_w = board_x_size * box_x_size;
+    if (!picture_load(b, name)) return 0;
+    if (b->w >= board_w) {
+        fprintf(stderr, "glyphfall: %s is %d pixels wide, it must be narrower than the %d pixel well\n", name,
+                b->w, board_w);
+        bitmap_drop(b);
+        return 0;
+    }
     return 1;
 }
 
 static int load_particle_frames(void) {
-    const int board_w = board_x_size * box_x_size;
     for (int j = 0; j < no_of_particle_frames; j++) {
         char name[32];
-        Bitmap *b = &particle_frame[j].bmp;
         snprintf(name, sizeof name, "pa%d.pcx", j);
-        if (!picture_load(b, name)) return 0;
-        if (b->w >= board_w) {
-            fprintf(stderr, "glyphfall: %s is %d pixels wide, it must be narrower than the %d pixel well\n",
-                    name, b->w, board_w);
-            bitmap_drop(b);
-            return 0;
-        }
+        if (!particle_picture_load(&particle_frame[j].bmp, name)) return 0;
     }
     return 1;
 }

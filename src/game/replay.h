@@ -74,6 +74,7 @@ struct ReplayWriter {
 void replay_writer_reset(ReplayWriter *w);
 void replay_writer_turn(ReplayWriter *w, const ReplayTurn &t);
 void replay_writer_finish(ReplayWriter *w);
+uint32_t replay_checksum(const uint8_t *p, size_t n);  // the CRC-32 that ends every file
 std::vector<uint8_t> replay_encode(const ReplayHeader &h, const std::vector<uint8_t> &body, const ReplayResult &r);
 
 // Decoding. replay_decode checks the whole file, body included; on failure it returns 0 and puts a
@@ -95,7 +96,8 @@ int replay_load(const char *path, Replay *out, std::string *why);
 int replay_load_report(const char *path, Replay *out);
 int replay_save(const char *path, const std::vector<uint8_t> &data);  // atomic; one line on failure
 std::string replay_dir(void);  // ~/.glyphfall/replays
-std::string replay_new_path(const std::string &dir, int64_t date);  // "" when every name is taken
+// A free name for a game of that date, claimed by making it empty; "" (with a line) when none can be.
+std::string replay_new_path(const std::string &dir, int64_t date);
 // Deletes what is neither among the last replay_keep_recent games nor among the
 // replay_keep_best best one-player games.
 void replay_prune(const std::string &dir);

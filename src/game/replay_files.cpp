@@ -1,5 +1,6 @@
 // Replay files on disk: the replays directory, loading, atomic saving and pruning.
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -117,7 +118,9 @@ void replay_prune(const std::string &dir) {
         if (std::find(best.begin(), best.end(), &readable[i]) == best.end()) unlink(readable[i].path.c_str());
 }
 
-// A new name from the local date and time; a second game in the same second gets a suffix.
+// A new name from the local date and time; a second game in the same second gets a suffix. The name
+// is claimed by making the file, empty, only if it does not exist yet: two copies of the game that
+// finish in the same second get two names.
 std::string replay_new_path(const std::string &dir, int64_t date) {
     const time_t t = static_cast<time_t>(date);
     struct tm tm;
@@ -127,8 +130,19 @@ std::string replay_new_path(const std::string &dir, int64_t date) {
     for (int n = 1; n < 100; n++) {
         char suffix[8];
         snprintf(suffix, sizeof suffix, "-%02d.gfr", n);
-        std::string path = dir + "/" + stamp + suffix;
-        if (access(path.c_str(), F_OK) != 0) return path;
+        const std::string path = dir + "/" + stamp + suffix;
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == ENOENT && save_make_dirs(path.c_str()))
+            fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            close(fd);
+            return path;
+        }
+        if (errno != EEXIST) {
+            fprintf(stderr, "glyphfall: cannot save %s: %s\n", path.c_str(), strerror(errno));
+            return "";
+        }
     }
+    fprintf(stderr, "glyphfall: the game was not recorded: %s holds 99 games of the same second\n", dir.c_str());
     return "";
 }

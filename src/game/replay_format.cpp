@@ -26,7 +26,7 @@ constexpr uint32_t run_max = 32;
 constexpr size_t events_per_turn_max = 4096;  // far beyond what keys can deliver in 20 ms
 static const char magic[4] = {'G', 'F', 'R', 'P'};
 
-static uint32_t crc32_of(const uint8_t *p, size_t n) {
+uint32_t replay_checksum(const uint8_t *p, size_t n) {
     uint32_t c = 0xFFFFFFFFu;
     for (size_t i = 0; i < n; i++) {
         c ^= p[i];
@@ -144,7 +144,7 @@ std::vector<uint8_t> replay_encode(const ReplayHeader &h, const std::vector<uint
         put_u32(b, static_cast<uint32_t>(r.score[n]));
         put_u32(b, static_cast<uint32_t>(r.level[n]));
     }
-    put_u32(b, crc32_of(b.data(), b.size()));
+    put_u32(b, replay_checksum(b.data(), b.size()));
     return b;
 }
 
@@ -379,7 +379,7 @@ int replay_decode(const uint8_t *data, size_t size, Replay *out, std::string *wh
         *why = "over-long (" + std::to_string(in.end - in.p) + " bytes after the end of the replay)";
         return 0;
     }
-    if (crc != crc32_of(data, checked)) {
+    if (crc != replay_checksum(data, checked)) {
         *why = "corrupted (checksum mismatch)";
         return 0;
     }

@@ -383,7 +383,10 @@ static void record_end(void) {
     }
     const std::string path = replay_new_path(dir, header.date);
     if (path.empty()) return;
-    if (replay_save(path.c_str(), replay_encode(header, writer.body, r))) replay_prune(dir);
+    if (replay_save(path.c_str(), replay_encode(header, writer.body, r)))
+        replay_prune(dir);
+    else
+        unlink(path.c_str());  // the claimed name is given back
 }
 
 // Result of the last playback, for verification.

@@ -42,11 +42,13 @@ std::string replay_entry_line(const std::string &path, const Replay *r) {
     const ReplayHeader &h = r->header;
     const ReplayResult &res = r->result;
     char line[96];
+    // A date the calendar cannot hold (a damaged file) shows as the file name's.
     const time_t t = static_cast<time_t>(h.date);
-    struct tm tm;
-    localtime_r(&t, &tm);
+    struct tm tm = {};
     char when[16];
-    strftime(when, sizeof when, "%m-%d %H:%M", &tm);
+    if (static_cast<int64_t>(t) != h.date || !localtime_r(&t, &tm) ||
+        strftime(when, sizeof when, "%m-%d %H:%M", &tm) == 0)
+        snprintf(when, sizeof when, "%s", name_date(path).c_str());
     const char *who = h.players == 1 ? "1P" : (h.controller[1] != ctrl_person ? "CPU" : "2P");
     char scores[32];
     if (h.players == 1)

@@ -117,6 +117,22 @@ void topten_save_entry(int p) {
     table_write(topscore);
 }
 
+// A name keeps to its column, left of the scores: a long one is cut at its end, or while it is
+// being typed at its start, so that the cursor stays in sight.
+static const char *name_fitted(char *text, bool typing) {
+    const int room = ts_x1 - ts_x0 - strpixlen(" ", 0);
+    const char *start = text;
+    size_t n = std::strlen(text);
+    while (n > 0 && strpixlen(start, 0) > room) {
+        if (typing)
+            start++;
+        else
+            text[n - 1] = 0;
+        n--;
+    }
+    return start;
+}
+
 void topten_draw(int e) {
     const int h = font[0].glyph_h;
     const int y0 = scr_y_size / 2 - 4 * h;
@@ -129,7 +145,7 @@ void topten_draw(int e) {
         char text[name_max + 2];
         name_set(text, topscore[i].name);
         if (i == e) std::strcat(text, "_");
-        v_print(ts_x0, y, 0, text);
+        v_print(ts_x0, y, 0, name_fitted(text, i == e));
         v_printf(ts_x1, y, 0, "%08ld", (long)topscore[i].score);
     }
     diff_indicator_draw();

@@ -61,3 +61,15 @@ int num_read_float(FILE *f, float *out) {
     read_token(f, "+-.0123456789eEinfatyINFATY", tok);
     return num_scan_float(tok, out);
 }
+
+int num_read_wide(FILE *f, long long *out) {
+    char tok[token_max + 1];
+    read_token(f, "+-0123456789", tok);
+    const char *digits = tok + (tok[0] == '+' || tok[0] == '-');
+    if (!isdigit((unsigned char)*digits)) return 0;
+    char *stop = nullptr;
+    const long long v = strtoll(tok, &stop, 10);  // ERANGE gives LLONG_MIN or LLONG_MAX
+    if (*stop != 0) return 0;
+    *out = v;
+    return 1;
+}

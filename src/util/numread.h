@@ -13,3 +13,6 @@ int num_scan_float(const char *s, float *out);
 // an int / a float. The characters after the number are left in the stream.
 int num_read_int(FILE *f, int *out);
 int num_read_float(FILE *f, float *out);
+// For fields whose reader mends any value out of its range: every whole number of the stream is
+// taken, one beyond the long long range held at that range's end.
+int num_read_wide(FILE *f, long long *out);

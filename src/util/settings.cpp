@@ -9,6 +9,18 @@ int piecetypes, startinglevel;
 int setn, dbackground, showintro;
 int key_left[2], key_right[2], key_drop[2], key_shift_up[2], key_shift_down[2];
 
+int *player_key(int player, int slot) {
+    int *const keys[5] = {&key_left[player], &key_right[player], &key_drop[player], &key_shift_up[player],
+                          &key_shift_down[player]};
+    return keys[slot];
+}
+
+int player_key_default(int player, int slot) {
+    static const int defaults[2][5] = {{KEY_LEFT, KEY_RIGHT, KEY_RSHIFT, KEY_UP, KEY_DOWN},
+                                       {KEY_A, KEY_D, KEY_Q, KEY_W, KEY_S}};
+    return defaults[player][slot];
+}
+
 void settings_defaults(void) {
     key_quit = KEY_ESCAPE;
     piecetypes = 5;
@@ -16,15 +28,8 @@ void settings_defaults(void) {
     setn = 0;
     dbackground = 1;
     showintro = 0;
-    const int left[2] = {KEY_LEFT, KEY_A}, right[2] = {KEY_RIGHT, KEY_D}, drop[2] = {KEY_RSHIFT, KEY_Q};
-    const int up[2] = {KEY_UP, KEY_W}, down[2] = {KEY_DOWN, KEY_S};
-    for (int a = 0; a < 2; a++) {
-        key_left[a] = left[a];
-        key_right[a] = right[a];
-        key_drop[a] = drop[a];
-        key_shift_up[a] = up[a];
-        key_shift_down[a] = down[a];
-    }
+    for (int p = 0; p < 2; p++)
+        for (int slot = 0; slot < 5; slot++) *player_key(p, slot) = player_key_default(p, slot);
 }
 
 // The settings hold their defaults before anything reads them, files or tests alike.

@@ -8,6 +8,9 @@ extern int key_left[2], key_right[2], key_drop[2], key_shift_up[2], key_shift_do
 
 // The quit key and the player's settings and keys as a first run has them.
 void settings_defaults(void);
+// A player's five keys in the configuration's order: left, right, drop, cycle up, cycle down.
+int *player_key(int player, int slot);
+int player_key_default(int player, int slot);
 
 // Settings of the second settings file that more than one module reads.
 extern int pause_on_focus_loss;  // a game pauses when its window loses the keyboard focus

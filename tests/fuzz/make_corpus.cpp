@@ -1,10 +1,14 @@
 // Makes the seed corpus of every fuzz target from the generated data set and the text seeds:
 // make_corpus DATA_DIR SEED_DIR OUT_DIR. Targets that read two files get them joined by a zero byte.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
+#include "game/game.h"
+#include "game/replay.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +24,8 @@ static void put(const fs::path &dir, const std::string &name, const std::string 
 }
 
 // Every file of data whose name ends with ext goes to the corpus of reader.
-static void copy_matching(const fs::path &data, const fs::path &out, const char *reader, const std::string &ext) {
+static void copy_matching(const fs::path &data, const fs::path &out, const char *reader,
+                          const std::string &ext) {
     for (const auto &e : fs::directory_iterator(data)) {
         const std::string n = e.path().filename().string();
         if (n.size() >= ext.size() && n.compare(n.size() - ext.size(), ext.size(), ext) == 0)
@@ -30,7 +35,52 @@ static void copy_matching(const fs::path &data, const fs::path &out, const char 
 
 static void pair(const fs::path &data, const fs::path &out, const char *reader, const std::string &stem,
                  const char *first_ext, const char *second_ext) {
-    put(out / reader, stem, slurp(data / (stem + first_ext)) + std::string(1, '\0') + slurp(data / (stem + second_ext)));
+    put(out / reader, stem,
+        slurp(data / (stem + first_ext)) + std::string(1, '\0') + slurp(data / (stem + second_ext)));
+}
+
+static ReplayEvent event(int kind, int player, int action, uint32_t value) {
+    ReplayEvent e = {};
+    e.kind = static_cast<uint8_t>(kind);
+    e.player = static_cast<uint8_t>(player);
+    e.action = static_cast<uint8_t>(action);
+    e.pressed = 1;
+    e.value = value;
+    return e;
+}
+
+// A short game written by the replay writer: quiet stretches, skipped turns, every kind of event.
+static std::string replay_seed(int players, int computer) {
+    ReplayHeader h = {};
+    h.version = replay_version;
+    h.date = 1790000000;
+    h.players = players;
+    h.controller[1] = computer;
+    h.piecetypes = 5;
+    h.startinglevel = 1;
+    h.dbackground = 1;
+    snprintf(h.dataset, sizeof h.dataset, "gf320");
+    h.board_x_size = 5;
+    h.board_y_size = 13;
+    h.board_x_center = 2;
+    h.box_x_size = h.box_y_size = 16;
+    h.seed = 12345;
+    h.wave_phase = 0x3F000000;
+    ReplayWriter w;
+    replay_writer_reset(&w);
+    for (int i = 0; i < 40; i++) replay_writer_turn(&w, ReplayTurn{i % 5 != 0, 1, {}});
+    for (int p = 0; p < players; p++) {
+        replay_writer_turn(
+            &w, ReplayTurn{1, 1, {event(rev_action, p, act_left, 0), event(rev_action, p, act_drop, 0)}});
+        replay_writer_turn(&w, ReplayTurn{1, 0, {event(rev_check, p, 0, 0xA5C3)}});
+    }
+    replay_writer_turn(&w, ReplayTurn{1, 300, {event(rev_pause, 0, 0, 0), event(rev_sound, 0, 0, 4)}});
+    replay_writer_turn(&w, ReplayTurn{0, 2, {event(rev_background, 0, 0, 0), event(rev_blockset, 0, 0, 1)}});
+    for (int i = 0; i < 70; i++) replay_writer_turn(&w, ReplayTurn{1, 0, {}});
+    replay_writer_finish(&w);
+    const ReplayResult r = {w.turns, {1500, players == 2 ? 700 : 0}, {2, players == 2 ? 1 : 0}};
+    const std::vector<uint8_t> bytes = replay_encode(h, w.body, r);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 int main(int argc, char **argv) {
@@ -55,6 +105,9 @@ int main(int argc, char **argv) {
         for (const auto &dir : fs::directory_iterator(seeds))
             for (const auto &e : fs::directory_iterator(dir.path()))
                 put(out / dir.path().filename(), e.path().filename().string(), slurp(e.path()));
+        put(out / "replay", "one-player", replay_seed(1, ctrl_person));
+        put(out / "replay", "two-players", replay_seed(2, ctrl_person));
+        put(out / "replay", "against-the-computer", replay_seed(2, 3));
         put(out, ".made", "");
     } catch (const std::exception &err) {
         std::cerr << "make_corpus: " << err.what() << "\n";

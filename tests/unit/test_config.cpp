@@ -167,7 +167,7 @@ TEST_F(ConfigTest, RcLoadDataSetNameLengths) {
     } cases[] = {
         {"", 1, "", ""},  // four lines: empty name, files straight in the data directory
         {std::string(32, 'n') + "\n", 1, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn", ""},
-        {std::string(33, 'n') + "\n", 0, "gf320", "rc_load(): dataset name too long\n"},
+        {std::string(33, 'n') + "\n", 0, "gf320", "glyphfall: rc: the data set name has 33 characters, at most 32\n"},
         {"set\nextra lines are ignored\n", 1, "set", ""},
     };
     for (const Case &c : cases) {
@@ -190,7 +190,9 @@ TEST_F(ConfigTest, RcLoadNeedsDataDirAndScoreFile) {
     unsetenv("HOME");
     testing::internal::CaptureStderr();
     EXPECT_EQ(rc_load("rc"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: HOME environment variable is not set.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "error: HOME environment variable is not set.\n"
+              "glyphfall: rc: its lines that begin with ~ need HOME, which is not set\n");
     EXPECT_EQ(datadir, nullptr);
     EXPECT_STREQ(topten_file, "d");
 }
@@ -232,6 +234,23 @@ TEST_F(ConfigTest, RcFindLoadFailuresSayWhatWasTried) {
     EXPECT_EQ(rc_find_load(), 0);
     err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind(message("~/.glyphfall/glyphfall.rc (HOME is not set)"), 0), 0u) << err;
+
+    // A ./glyphfall.rc that is there but refused is named with its fault, not as if it were missing.
+    const struct {
+        const char *text, *fault;
+    } refused[] = {
+        {"s\n~/u\n~/data\n~/scores\ngf320\n", "its lines that begin with ~ need HOME, which is not set"},
+        {"s\nu\ndata\nscores\nan-over-long-data-set-name-of-40-chars\n", "the data set name has 38 characters, at most 32"},
+    };
+    for (const auto &r : refused) {
+        write_file("glyphfall.rc", r.text);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(rc_find_load(), 0);
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("glyphfall: ./glyphfall.rc: ") + r.fault + "\n"), std::string::npos) << err;
+        EXPECT_NE(err.find("tried ./glyphfall.rc (refused, see above), "), std::string::npos) << err;
+    }
+    remove("glyphfall.rc");
 
     std::string huge(8193, 'h');
     setenv("HOME", huge.c_str(), 1);
@@ -306,7 +325,7 @@ TEST_F(ConfigTest, ConfigLoadBringsValuesIntoRange) {
         const char *text;
         int piecetypes, startinglevel, setn, dbackground, showintro;
     } cases[] = {
-        {"0 2 1 3 0 -1 7 -2", 4, 1, 0, 1, 1},
+        {"0 2 1 3 0 -1 7 -2", 4, 1, 0, 1, 1},  // the negative block set is reported (below)
         {"0 2 1 7 11 99 0 0", 6, 10, 99, 0, 0},  // a set beyond the data set is start-up's to refuse
         {"0 2 1 -5 -2147483648 -2147483648 1 1", 4, 1, 0, 1, 1},
         {"0 2 1 4 10 0 1 0", 4, 10, 0, 1, 0},
@@ -319,6 +338,51 @@ TEST_F(ConfigTest, ConfigLoadBringsValuesIntoRange) {
         EXPECT_EQ(setn, c.setn) << c.text;
         EXPECT_EQ(dbackground, c.dbackground) << c.text;
         EXPECT_EQ(showintro, c.showintro) << c.text;
+    }
+}
+
+TEST_F(ConfigTest, ImpossibleKeyCodesFallBackToThatKeysDefaultWithALineNamingTheFile) {
+    struct Case {
+        const char *keys;
+        int left0, drop0, cycle_down1;
+        const char *err;
+    } cases[] = {
+        {"0 1 2 3 4 5 6 7 8 322", 0, 2, 322, ""},  // the whole range of SDL 1.2's keys is kept
+        {"-1 1 2 3 4 5 6 7 8 9", 276, 2, 9,
+         "glyphfall: cfg: key code -1 for player 1's left is impossible, using the default (276)\n"},
+        {"5 1 323 3 4 5 6 7 8 -2147483648", 5, 303, 115,
+         "glyphfall: cfg: key code 323 for player 1's drop is impossible, using the default (303)\n"
+         "glyphfall: cfg: key code -2147483648 for player 2's cycle down is impossible, using the default (115)\n"},
+        // beyond the int range: impossible like any other
+        {"5 1 2 3 4 5 6 7 8 99999999999", 5, 2, 115,
+         "glyphfall: cfg: key code 99999999999 for player 2's cycle down is impossible, using the default (115)\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        set_defaults();
+        write_file("cfg", std::string("0 2 1 5 1 0 1 0 ") + c.keys);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(config_load("cfg"), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+        EXPECT_EQ(key_left[0], c.left0);
+        EXPECT_EQ(key_drop[0], c.drop0);
+        EXPECT_EQ(key_shift_down[1], c.cycle_down1);
+    }
+}
+
+TEST_F(ConfigTest, ABlockSetBelowZeroOrBeyondAnIntFallsBackToTheFirstWithALineNamingTheFile) {
+    for (const char *bad : {"-3", "99999999999", "-99999999999999999999999"}) {
+        SCOPED_TRACE(bad);
+        set_defaults();
+        write_file("cfg", std::string("0 2 1 5 1 ") + bad + " 0 1");
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(config_load("cfg"), 1);
+        const std::string shown = bad[0] == '-' && strlen(bad) > 3 ? "-9223372036854775808" : bad;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "glyphfall: cfg: block set " + shown + " does not exist, using block set 0\n");
+        EXPECT_EQ(setn, 0);
+        EXPECT_EQ(dbackground, 0);  // the values after it are read as usual
+        EXPECT_EQ(showintro, 1);
     }
 }
 

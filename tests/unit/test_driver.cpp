@@ -176,14 +176,50 @@ TEST_F(Driver, ABlockSetBeyondTheDataSetEndsWithStatus1) {
         EXPECT_EQ(r.status, 1) << setno;
         EXPECT_EQ(r.err, std::string(DEFAULTS) + "Wrong blockset # (must be 0-1)\n") << setno;
     }
-    // A block set number from the configuration file is checked the same way.
+}
+
+// The player's own file is mended instead: the game starts with block set 0 and the player's other
+// settings, and the mended file is saved at the end.
+TEST_F(Driver, ABlockSetOrKeyOfTheConfigurationThatCannotBeFallsBackWithALineNamingTheFile) {
+    write_rc();
+    write_data();
     fs::create_directories(home + "/.glyphfall");
-    std::ofstream(home + "/.glyphfall/glyphfall.cfg")
-        << "0 2 1\n5\n1\n7\n1\n0\n276 275 303 273 274\n97 100 113 119 115\n0 0\n";
-    const Outcome r = run_binary({});
-    EXPECT_EQ(r.status, 1);
+    const std::string cfg = home + "/.glyphfall/glyphfall.cfg";
+    std::ofstream(cfg) << "0 2 1\n6\n1\n7\n1\n0\n276 -2 303 273 274\n97 100 113 119 4000\n0 0\n";
+    const Outcome r = run_to_the_end();
+    EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Wrong blockset # (must be 0-1)\n");
+    EXPECT_EQ(r.err, "glyphfall: " + cfg + ": key code -2 for player 1's right is impossible, using the default (275)\n" +
+                         "glyphfall: " + cfg + ": key code 4000 for player 2's cycle down is impossible, using the default (115)\n" +
+                         "glyphfall: " + cfg + ": block set 7 does not exist (this data set has 0-1), using block set 0\n");
+    EXPECT_EQ(saved_config().rfind("0 2 1\n6\n1\n0\n1\n0\n276 275 303 273 274\n97 100 113 119 115\n", 0), 0u)
+        << saved_config();
+    // The command line's block set is refused as before, whatever the file holds.
+    const Outcome given = run_binary({"+b", "7"});
+    EXPECT_EQ(given.status, 1);
+    EXPECT_NE(given.err.find("Wrong blockset # (must be 0-1)\n"), std::string::npos) << given.err;
+}
+
+// The first n bytes of a picture of the usual tiny data set.
+std::string picture_head(const char *name, size_t n) {
+    char tmpl[] = "/tmp/gf-picture-XXXXXX";
+    if (!mkdtemp(tmpl)) return "";
+    tinydata::write(tmpl);
+    const std::string whole = slurp(std::string(tmpl) + "/" + name);
+    fs::remove_all(tmpl);
+    return whole.substr(0, n);
+}
+
+std::string junk(size_t n) {
+    std::string s;
+    uint32_t x = 2463534242u;
+    for (size_t i = 0; i < n; i++) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        s += static_cast<char>(x);
+    }
+    return s;
 }
 
 TEST_F(Driver, DataThatCannotBeLoadedEndsWithStatus1) {
@@ -191,13 +227,36 @@ TEST_F(Driver, DataThatCannotBeLoadedEndsWithStatus1) {
         const char *name;
         std::function<void(tinydata::Spec &)> change;
         const char *message;
+        const char *replaced = nullptr;  // a file written over the usual one
+        std::string bytes = "";
     };
+    const auto none = [](tinydata::Spec &) {};
     const Case cases[] = {
         {"a picture", [](tinydata::Spec &s) { s.missing = {"logo.pcx"}; }, "glyphfall: logo.pcx is missing\n"},
+        {"a particle frame", [](tinydata::Spec &s) { s.missing = {"pa1.pcx"}; }, "glyphfall: pa1.pcx is missing\n"},
+        {"an empty menu picture", none, "glyphfall: menu.pcx is empty\n", "menu.pcx", ""},
+        {"a truncated title picture", none, "glyphfall: logo.pcx is truncated or not an 8-bit PCX picture\n",
+         "logo.pcx", picture_head("logo.pcx", 200)},
+        {"a game screen cut in its header", none, "glyphfall: g1p.pcx is truncated or not an 8-bit PCX picture\n",
+         "g1p.pcx", picture_head("g1p.pcx", 40)},
+        {"a random game screen", none, "glyphfall: g1p.pcx is truncated or not an 8-bit PCX picture\n", "g1p.pcx",
+         junk(3000)},
+        {"a random particle frame", none, "glyphfall: pa0.pcx is truncated or not an 8-bit PCX picture\n",
+         "pa0.pcx", junk(200)},
+        {"an empty particle frame", none, "glyphfall: pa1.pcx is empty\n", "pa1.pcx", ""},
+        {"more block sets declared than exist",
+         [](tinydata::Spec &s) { s.text["dataset.cfg"] = tinydata::dataset_cfg(3, 2); },
+         "glyphfall: dataset.cfg declares 3 block sets, but the data set has no s02p1.pcx\n"},
         {"a block set text", [](tinydata::Spec &s) { s.missing = {"s01p2.txt"}; },
          "glyphfall: cannot open s01p2.txt in data dir\n"},
         {"a block set without frames", [](tinydata::Spec &s) { s.text["s00p1.txt"] = "0\n"; },
          "glyphfall: s00p1.txt gives 0 frames, a block needs at least 1\n"},
+        {"a block frame that lasts for ever", [](tinydata::Spec &s) { s.text["s01p3.txt"] = "1\ninf\n"; },
+         "glyphfall: s01p3.txt gives frame 0 the time inf, it must be a finite non-negative number\n"},
+        {"a block frame time that is not a number", [](tinydata::Spec &s) { s.text["s00p2.txt"] = "3 0.1 nan 0.1\n"; },
+         "glyphfall: s00p2.txt gives frame 1 the time nan, it must be a finite non-negative number\n"},
+        {"a block frame of negative time", [](tinydata::Spec &s) { s.text["s00p1.txt"] = "1 -0.5\n"; },
+         "glyphfall: s00p1.txt gives frame 0 the time -0.5, it must be a finite non-negative number\n"},
         {"a game screen too small", [](tinydata::Spec &s) { s.size["g1p.pcx"] = {64, 72}; },
          "glyphfall: g1p.pcx is 64x72 pixels, the screen needs 80x72\n"},
     };
@@ -209,6 +268,7 @@ TEST_F(Driver, DataThatCannotBeLoadedEndsWithStatus1) {
         tinydata::Spec spec;
         c.change(spec);
         write_data(spec);
+        if (c.replaced) std::ofstream(data + "/tiny/" + c.replaced, std::ios::binary) << c.bytes;
         const Outcome r = run_binary({});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, std::string(DEFAULTS) + c.message);

@@ -93,4 +93,24 @@ TEST(NumRead, AVeryLongNumberIsOneBadValue) {
     fclose(f);
 }
 
+// The wide reader takes numbers of any size for fields that mend what lies outside their range.
+TEST(NumRead, WideNumbersAreHeldToTheLongLongRange) {
+    char text[] = " 99999999999\n-99999999999999999999999 +12 -7x 3-4 - 5";
+    FILE *f = fmemopen(text, strlen(text), "r");
+    ASSERT_NE(f, nullptr);
+    long long v = 0;
+    const long long expected[] = {99999999999LL, LLONG_MIN, 12, -7};
+    for (long long e : expected) {
+        EXPECT_EQ(num_read_wide(f, &v), 1);
+        EXPECT_EQ(v, e);
+    }
+    EXPECT_EQ(fgetc(f), 'x');
+    EXPECT_EQ(num_read_wide(f, &v), 0);  // "3-4" is not a number
+    EXPECT_EQ(num_read_wide(f, &v), 0);  // nor is a lone sign
+    EXPECT_EQ(num_read_wide(f, &v), 1);
+    EXPECT_EQ(v, 5);
+    EXPECT_EQ(num_read_wide(f, &v), 0);  // the end
+    fclose(f);
+}
+
 }  // namespace

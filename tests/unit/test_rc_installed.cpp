@@ -92,8 +92,15 @@ TEST_F(RcInstalled, EmptyLinesStayEmptyAndFailuresAreRcLoads) {
     write_file(beside, "s\nu\nd\nt\n" + std::string(33, 'n') + "\n");  // a data set name too long
     testing::internal::CaptureStderr();
     EXPECT_EQ(rc_load_installed(beside.c_str()), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "rc_load(): dataset name too long\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glyphfall: " + beside + ": the data set name has 33 characters, at most 32\n");
     EXPECT_EQ(rc_load_installed((home + "/none.rc").c_str()), 0);
+    // The list of places tried says the file there was refused, not missing.
+    std::string tried;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rc_installed_find_load(program.c_str(), &tried), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tried.rfind(", " + beside + " (refused, see above), ", 0), 0u) << tried;
 }
 
 TEST_F(RcInstalled, BesideTheProgramComesBeforeTheInstalledPlace) {

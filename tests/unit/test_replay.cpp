@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
@@ -418,6 +419,56 @@ TEST(ReplayPrune, ListIsNewestFirstAndOnlyReplayFiles) {
     ASSERT_EQ(l.size(), 3u);
     EXPECT_EQ(l[0], d.dir + "/20260101-100700-01.gfr");
     EXPECT_EQ(l[2], d.dir + "/20260101-100500-01.gfr");
+}
+
+// Games that end in the same second, in one copy of the game or in several at once, each keep a
+// file of their own: a name is claimed before the recording is written under it.
+TEST(ReplayNames, GamesOfTheSameSecondNeverOverwriteEachOther) {
+    const std::string dir = test_home() + "/same-second/replays";  // made on the first save
+    const int64_t date = 1790000000;
+    constexpr int copies = 8, games_each = 3;
+    std::vector<pid_t> kids;
+    for (int c = 0; c < copies; c++) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int g = 0; g < games_each; g++) {
+                ReplayResult r = {};
+                r.score[0] = 1000 * c + g;  // tells the games apart
+                const std::string path = replay_new_path(dir, date);
+                if (path.empty() || !replay_save(path.c_str(), encode_turns(sample_header(1), {quiet(1, 1)}, r)))
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        kids.push_back(pid);
+    }
+    for (pid_t pid : kids) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::vector<std::string> files = replay_list(dir);
+    ASSERT_EQ(files.size(), static_cast<size_t>(copies * games_each));
+    std::vector<int32_t> scores;
+    for (const std::string &path : files) {
+        Replay r;
+        std::string why;
+        ASSERT_TRUE(replay_load(path.c_str(), &r, &why)) << path << ": " << why;
+        scores.push_back(r.result.score[0]);
+    }
+    std::sort(scores.begin(), scores.end());
+    EXPECT_EQ(std::adjacent_find(scores.begin(), scores.end()), scores.end()) << "a game was written twice";
+}
+
+TEST(ReplayNames, ANameThatCannotBeClaimedIsReported) {
+    const std::string blocker = test_home() + "/not-a-directory";
+    write_file(blocker, {'x'});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(replay_new_path(blocker + "/replays", 1790000000), "");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("glyphfall: cannot save " + blocker + "/replays/", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 }  // namespace
@@ -842,6 +893,14 @@ TEST(ReplayList, EachLineShowsDateWhoScoresLevelAndLength) {
         r.header.controller[1] = c.computer;
         r.result = ReplayResult{c.turns, {c.score0, c.score1}, {c.level_reached, c.level_reached}};
         EXPECT_EQ(replay_entry_line("/x/20231114-221320-01.gfr", &r), c.want);
+    }
+    // A date beyond the calendar's years is shown from the file's name.
+    Replay far;
+    far.header = sample_header(1);
+    far.result = ReplayResult{50, {7, 0}, {1, 0}};
+    for (int64_t date : {INT64_MAX, INT64_MIN, int64_t(1) << 60}) {
+        far.header.date = date;
+        EXPECT_EQ(replay_entry_line("/x/20231114-221320-01.gfr", &far), "11-14 22:13 1P 7 L1 0:01") << date;
     }
     EXPECT_EQ(replay_entry_line("/x/20231114-221320-01.gfr", nullptr), "11-14 22:13 unreadable");
     EXPECT_EQ(replay_entry_line("/x/odd.gfr", nullptr), "? unreadable");

@@ -371,12 +371,12 @@ TEST_F(TopTen, DrawsTitleNamesScoresAndCursor) {
     EXPECT_EQ(count_in_rows(font1_colour, y0, 10), 10 * 80);  // "Top Scores"
     EXPECT_EQ(count_in_rect(font1_colour, 160 - 49, y0, 98, 10), 10 * 80);  // centred: 10 * 9 - 1 = 89 wide
     EXPECT_EQ(count_in_rows(font0_colour, y0 + 10, 20), 0);                 // two empty lines
-    const int name_glyphs[5] = {5, 39, 5 /* "Flux_" */, 4, 3};
+    // The 39-letter name is cut to the 17 glyphs (152 pixels) that leave a space before the scores.
+    const int name_glyphs[5] = {5, 17, 5 /* "Flux_" */, 4, 3};
     for (int i = 0; i < 5; i++) {
         const int y = y0 + (i + 3) * 10;
         SCOPED_TRACE(i);
         EXPECT_EQ(count_in_rect(font0_colour, 0, y, ts_x0, 10), 0);  // names start at ts_x0
-        if (i == 1) continue;  // the long name runs under the scores and is cut at the screen edge
         EXPECT_EQ(count_in_rect(font0_colour, ts_x0, y, name_glyphs[i] * 9 - 1, 10), name_glyphs[i] * 80);
         // eight digits from ts_x1 (a minus sign takes one of them), and nothing else on the line
         EXPECT_EQ(count_in_rect(font0_colour, ts_x1, y, 8 * 9 - 1, 10), 8 * 80);
@@ -385,6 +385,10 @@ TEST_F(TopTen, DrawsTitleNamesScoresAndCursor) {
     EXPECT_EQ(count_in_rect(box_colour(0, 4), diffx - 32 + 48, diffy, 16, 16), 256);  // the difficulty indicator
     topten_draw(-1);
     EXPECT_EQ(count_in_rows(font0_colour, y0 + 50, 10), (4 + 8) * 80);  // no cursor after "Flux"
+    // While the long name is typed, its end and the cursor stay in its column.
+    topten_draw(1);
+    EXPECT_EQ(count_in_rect(font0_colour, ts_x0, y0 + 40, 17 * 9 - 1, 10), 17 * 80);
+    EXPECT_EQ(count_in_rows(font0_colour, y0 + 40, 10), (17 + 8) * 80);
 }
 
 }  // namespace
