@@ -32,5 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     free(a.pixels);
     free(a.frame_times);
+    free(a.rows);
     return 0;
 }

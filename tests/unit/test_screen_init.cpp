@@ -58,6 +58,7 @@ protected:
             for (int i = 0; i < no_of_sets * 6; i++) {
                 free(piece[i].pixels);
                 free(piece[i].frame_times);
+                free(piece[i].rows);
             }
             free(piece);
             piece = nullptr;
