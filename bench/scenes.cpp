@@ -70,7 +70,8 @@ static void particles_top_up(Player &p) {
         particle_pair_spawn(&p, static_cast<int>(bot_rand() % 5), static_cast<int>(2 + bot_rand() % 6));
 }
 
-void rules_scene(void) {
+// Two players on the game's usual well: 5 x 13 blocks of 16 pixels, 50 turns a second.
+static void two_player_well(void) {
     board_x_size = 5;
     board_y_size = 13;
     board_x_center = 2;
@@ -78,6 +79,10 @@ void rules_scene(void) {
     framerate = 50.0f;
     players = 2;
     settings_defaults();
+}
+
+void rules_scene(void) {
+    two_player_well();
     startinglevel = 5;
     gravity = 240.0f;
     maxdefspd = 120.0f;
@@ -282,13 +287,7 @@ static void well_of_rows(Player &p, int rows) {
 }
 
 void cpu_scene(void) {
-    board_x_size = 5;
-    board_y_size = 13;
-    board_x_center = 2;
-    box_x_size = box_y_size = 16;
-    framerate = 50.0f;
-    players = 2;
-    settings_defaults();
+    two_player_well();
     startinglevel = 1;
     bground = rules_background.data();
     mypal = rules_palette.data();
