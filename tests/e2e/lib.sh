@@ -433,6 +433,19 @@ gf_well_layout() {
     top=$(gf_cfg board_top 2)
 }
 
+# The two-player wells from the data set description: block size (box_x, box_y), each well's
+# top-left corner (left0, top0, left1, top1) and the size of a well (w, h) in pixels.
+gf_two_well_layout() {
+    box_x=$(gf_cfg box_x_size)
+    box_y=$(gf_cfg box_y_size)
+    left0=$(gf_cfg board_left 0)
+    left1=$(gf_cfg board_left 1)
+    top0=$(gf_cfg board_top 0)
+    top1=$(gf_cfg board_top 1)
+    w=$((5 * box_x))
+    h=$((13 * box_y))
+}
+
 # The one-player game screen is up in picture $1: its picture shows left of the well's bottom rows.
 # Needs gf_well_layout.
 gf_game_screen_up() {

@@ -6,14 +6,7 @@ source "$(dirname "$0")/lib.sh"
 
 gf_begin
 
-box_x=$(gf_cfg box_x_size)
-box_y=$(gf_cfg box_y_size)
-left0=$(gf_cfg board_left 0)
-left1=$(gf_cfg board_left 1)
-top0=$(gf_cfg board_top 0)
-top1=$(gf_cfg board_top 1)
-w=$((5 * box_x))
-h=$((13 * box_y))
+gf_two_well_layout
 # The lower part of well $1 (0 or 1), columns $2 to $3.
 lower() {
     local l t
