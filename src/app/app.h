@@ -11,9 +11,11 @@ struct ParticleFrame {
 
 // One pixel row of a block frame as the well drawing sees it: its opaque pixels lie in columns
 // first..last (first > last: none), and `solid` says that every pixel between them is opaque.
+// The first row of each frame also tells about the whole frame.
 struct BlockRow {
     uint16_t first, last;
     uint8_t solid;
+    uint8_t frame_opaque;  // first row of a frame: every pixel of the frame is opaque
 };
 
 struct BlockAnim {

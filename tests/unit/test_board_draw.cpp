@@ -492,30 +492,34 @@ TEST_F(BoardDraw, StatisticsOfTheOnePlayerGame) {
 
 }  // namespace
 
-// The well drawn in one pass (background around each block row's opaque run) against the plain
-// drawing (all the background, then every block keyed over it), on random wells: every
-// background mode, every turn state, blinking marks, animation offsets, a falling piece and
-// particles, with block sets whose rows are solid, rounded, holed or wholly transparent.
-TEST(BoardDrawOnePass, SameScreenAsThePlainDrawing) {
-    tiny::Screen s;
-    s.build();
-    std::mt19937 gen(4242);
-    auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
-    // Set 1's blocks: a different shape per colour and frame, many with holes inside a row.
+// Gives set 1 a different shape per colour and frame, many with holes inside a row, and colour 4 a
+// wholly opaque block (with width x height pixels to a frame).
+static void shape_set_one(tiny::Screen &s, int width, int height) {
     for (int c = 1; c <= 6; c++) {
+        const int frames = tiny::Screen::frames_of(c);
         auto &px = s.block_px[1][c - 1];
+        px.assign(static_cast<size_t>(width) * height * frames, 0);
         for (size_t i = 0; i < px.size(); i++) {
-            const int x = static_cast<int>(i % BOX), y = static_cast<int>(i / BOX % BOX);
-            const int kind = (c + y) % 4;  // 0 solid, 1 rounded, 2 holed, 3 empty row
-            const bool hole = kind == 1 ? (x == 0 || x == BOX - 1) : kind == 2 ? (x == 1) : kind == 3;
+            const int x = static_cast<int>(i % width), y = static_cast<int>(i / width % height);
+            const int kind = c == 4 ? 0 : (c + y) % 4;  // 0 solid, 1 rounded, 2 holed, 3 empty row
+            const bool hole = kind == 1 ? (x == 0 || x == width - 1) : kind == 2 ? (x == 1) : kind == 3;
             px[i] = hole ? tiny::KEY : static_cast<uint16_t>(0x3000 + i);
         }
+        s.anims[6 + c - 1].pixels = px.data();
+        s.block_rows[1][c - 1].resize(static_cast<size_t>(frames) * height);
         block_rows_fill(&s.anims[6 + c - 1], s.block_rows[1][c - 1].data());
     }
+}
+
+// Random wells drawn both ways, compared pixel for pixel: every background mode, every turn state,
+// blinking marks, animation offsets, a falling piece and particles.
+static void expect_same_as_plain_drawing(tiny::Screen &s, unsigned seed, int rounds) {
+    std::mt19937 gen(seed);
+    auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
     const int states[] = {st_falling, 1, 2, 3, st_collapse_anim, 5, st_rise_anim};
     players = 2;
     std::vector<uint16_t> fast, plain;
-    for (int round = 0; round < 400; round++) {
+    for (int round = 0; round < rounds; round++) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         setn = pick(2);
         dbackground = pick(4) != 0;
@@ -528,11 +532,11 @@ TEST(BoardDrawOnePass, SameScreenAsThePlainDrawing) {
         for (int k = 0; k < 6; k++) p_curframe[k] = pick(tiny::Screen::frames_of(k + 1) + 1) - (k == 3);
         Player &p = player[pick(2)];
         p.state = states[pick(7)];
-        p.fall_yoff = pick(BOX);
-        p.rise_yoff = pick(BOX);
+        p.fall_yoff = pick(box_y_size);
+        p.rise_yoff = pick(box_y_size);
         p.piece_x = pick(board_x_size);
         p.piece_y = pick(board_y_size);
-        p.piece_yoff = pick(BOX);
+        p.piece_yoff = pick(box_y_size);
         for (int k = 0; k < 3; k++) p.blocks[k] = static_cast<unsigned char>(1 + pick(6));
         const int height = pick(board_y_size + 1);
         for (int r = 0; r < board_y_size; r++)
@@ -567,5 +571,39 @@ TEST(BoardDrawOnePass, SameScreenAsThePlainDrawing) {
         ASSERT_EQ(fast, plain);
     }
     EXPECT_TRUE(s.guards_intact());
+}
+
+// The well drawn from the blocks' rows (opaque blocks copied whole, the background only where no
+// block is) against the plain drawing (all the background, then every block keyed over it), with
+// block sets whose rows are solid, rounded, holed or wholly transparent, and wholly opaque blocks.
+TEST(BoardDrawOnePass, SameScreenAsThePlainDrawing) {
+    tiny::Screen s;
+    s.build();
+    shape_set_one(s, BOX, BOX);
+    expect_same_as_plain_drawing(s, 4242, 400);
+    s.release();
+}
+
+// The same with 16-pixel blocks, the data sets' usual size, on a well of 2 x 2 cells.
+TEST(BoardDrawOnePass, SixteenPixelBlocksSameAsThePlainDrawing) {
+    tiny::Screen s;
+    s.build();
+    constexpr int kBlock = 16;
+    box_x_size = box_y_size = kBlock;
+    board_x_size = board_y_size = 2;
+    board_x_pix_size = board_y_pix_size = 2 * kBlock;
+    for (int i = 0; i < 3; i++) board_bottom[i] = board_top[i] + kBlock;
+    for (int c = 1; c <= 6; c++) {  // set 0: wholly opaque, a colour and frame of its own
+        const int frames = tiny::Screen::frames_of(c);
+        auto &px = s.block_px[0][c - 1];
+        px.resize(static_cast<size_t>(kBlock) * kBlock * frames);
+        for (size_t i = 0; i < px.size(); i++) px[i] = static_cast<uint16_t>(0x0400 * c + i);
+        s.anims[c - 1].pixels = px.data();
+        s.block_rows[0][c - 1].resize(static_cast<size_t>(frames) * kBlock);
+        block_rows_fill(&s.anims[c - 1], s.block_rows[0][c - 1].data());
+    }
+    shape_set_one(s, kBlock, kBlock);
+    s.bgbuf.assign(board_x_pix_size * board_y_pix_size, 0);
+    expect_same_as_plain_drawing(s, 1616, 300);
     s.release();
 }
