@@ -57,7 +57,7 @@ int screen_picture_load(Bitmap *b, const char *name, int fullscreen);
 int particle_picture_load(Bitmap *b, const char *name);
 int block_anim_load(BlockAnim *a, int set, int colour);  // s<set>p<colour>.pcx and .txt
 void screen_setpal(void);
-void pieces_anim_update(void);
+int pieces_anim_update(void);  // 1 when a frame shown changed
 void pieces_checkfnum(void);
 
 int rc_find_load(void);
