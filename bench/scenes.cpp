@@ -199,6 +199,17 @@ extern "C" __attribute__((noinline)) void draw_turn(void) {
     dispframenum += 1;
 }
 
+void board_scene_moving_effect(void) {
+    board_scene();
+    srand(1);
+    bg_init(1);  // level 1's effect: the wandering flames
+    for (int i = 0; i < 300; i++) bg_update();  // past the build-up from black
+}
+
+void board_effect_step(void) { bg_update(); }
+
+void board_scene_moving_effect_done(void) { bg_done(); }
+
 // ---- Presenting
 
 int present_scene(int scale) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include "app/app.h"
 #include "bg/bg.h"
 #include "gfx/gfxlib.h"
@@ -118,12 +119,34 @@ static void background_draw(int left, int top) {
 
 // ---- The well in one pass: background and resting blocks row by row ----
 
+// The effect's picture in screen pixels. Both wells of a two-player game show the same effect, so
+// it is worked out once and copied into each; it is made again only when the effect's bytes or
+// the palette differ from those it was made from, which a comparison finds far more cheaply than
+// looking every pixel up again.
+struct ShadedEffect {
+    std::vector<unsigned char> bytes;
+    uint16_t shade[256];
+    std::vector<uint16_t> pixels;
+};
+static ShadedEffect shaded_effect;
+
+static const uint16_t *effect_pixels(const uint16_t shade[256]) {
+    ShadedEffect &e = shaded_effect;
+    const size_t n = (size_t)board_x_pix_size * board_y_pix_size;
+    if (e.bytes.size() != n || memcmp(e.shade, shade, sizeof e.shade) != 0 || memcmp(e.bytes.data(), bground, n) != 0) {
+        e.bytes.assign(bground, bground + n);
+        memcpy(e.shade, shade, sizeof e.shade);
+        e.pixels.resize(n);
+        shade_row(e.pixels.data(), bground, static_cast<int>(n), shade);
+    }
+    return e.pixels.data();
+}
+
 // What shows behind the blocks of a well lying wholly inside the virtual screen.
 struct WellBackground {
     enum { none, effect, picture, black } kind;
     int left, top;
-    const uint16_t *pixels;  // the game picture, scr_x_size wide
-    uint16_t shade[256];
+    const uint16_t *pixels;  // the game picture, scr_x_size wide, or the effect, board_x_pix_size wide
 };
 
 // The plain drawing's choice of background, or false when only the plain drawing can show it.
@@ -141,7 +164,9 @@ static bool well_background(WellBackground *b, int left, int top) {
         b->kind = WellBackground::black;
     } else if (bground) {
         b->kind = WellBackground::effect;
-        shades_make(b->shade);
+        uint16_t shade[256];
+        shades_make(shade);
+        b->pixels = effect_pixels(shade);
     } else {
         b->kind = WellBackground::none;
     }
@@ -152,12 +177,13 @@ static bool well_background(WellBackground *b, int left, int top) {
 static void background_span(const WellBackground &b, int y, int x0, int x1) {
     if (x1 <= x0) return;
     uint16_t *d = vscr + (size_t)y * scr_x_size + x0;
+    const size_t bytes = (size_t)(x1 - x0) * 2;
     switch (b.kind) {
     case WellBackground::none: break;
     case WellBackground::effect:
-        shade_row(d, bground + (size_t)(y - b.top) * board_x_pix_size + (x0 - b.left), x1 - x0, b.shade);
+        memcpy(d, b.pixels + (size_t)(y - b.top) * board_x_pix_size + (x0 - b.left), bytes);
         break;
-    case WellBackground::picture: memcpy(d, b.pixels + (size_t)y * scr_x_size + x0, (size_t)(x1 - x0) * 2); break;
+    case WellBackground::picture: memcpy(d, b.pixels + (size_t)y * scr_x_size + x0, bytes); break;
     case WellBackground::black: std::fill(d, d + (x1 - x0), 0); break;
     }
 }

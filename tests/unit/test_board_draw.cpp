@@ -607,3 +607,48 @@ TEST(BoardDrawOnePass, SixteenPixelBlocksSameAsThePlainDrawing) {
     expect_same_as_plain_drawing(s, 1616, 300);
     s.release();
 }
+
+// Both wells show the effect from one picture in screen pixels, made again when the effect or the
+// palette changed: a change of a single byte anywhere in the effect, or of one palette entry, shows
+// at the very next drawing of either well.
+TEST(BoardDrawOnePass, AChangedEffectOrPaletteShowsAtTheNextDrawing) {
+    tiny::Screen s;
+    s.build();
+    players = 2;
+    dbackground = 1;
+    bgnumframes = 0;
+    bground = s.bgbuf.data();
+    const int n = board_x_pix_size * board_y_pix_size;
+    const struct {
+        const char *what;
+        int byte;  // the effect byte changed, -1 for none
+        bool palette;
+    } cases[] = {
+        {"the first byte", 0, false},
+        {"a byte in the middle", n / 2 + 3, false},
+        {"the last byte", n - 1, false},
+        {"the palette entry of the last byte", -1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < n; i++) s.bgbuf[i] = static_cast<unsigned char>(i % 90);
+        board_draw(&player[0], 0, 0);  // the picture made from the effect as it was
+        std::vector<uint16_t> before(vscr, vscr + tiny::SCR_W * tiny::SCR_H);
+        if (c.byte >= 0) s.bgbuf[c.byte] = static_cast<unsigned char>(s.bgbuf[c.byte] + 1);
+        if (c.palette) mypalx[bg_palette_index(s.bgbuf[n - 1])] ^= 0x0421;
+        for (int k = 0; k < 2; k++) {
+            board_draw(&player[k], 0, 0);
+            std::vector<uint16_t> fast(vscr, vscr + tiny::SCR_W * tiny::SCR_H);
+            for (auto &a : s.anims) a.rows = nullptr;  // the plain drawing looks every pixel up
+            board_draw(&player[k], 0, 0);
+            std::vector<uint16_t> plain(vscr, vscr + tiny::SCR_W * tiny::SCR_H);
+            for (int a = 0; a < 12; a++) s.anims[a].rows = s.block_rows[a / 6][a % 6].data();
+            EXPECT_EQ(fast, plain) << "player " << k + 1;
+            if (k == 0) {
+                EXPECT_NE(fast, before) << "the change does not show";
+            }
+        }
+        if (c.palette) mypalx[bg_palette_index(s.bgbuf[n - 1])] ^= 0x0421;
+    }
+    s.release();
+}
