@@ -64,6 +64,7 @@ calibrate >/dev/null
 scenes=(
     "rules 2000 rules of both players, per turn"
     "draw 200 a drawn two-player turn"
+    "drawfx 200 a drawn two-player turn, the effect moving"
     "present1 100 the screen presented in a plain window"
     "present2 100 the screen presented at 2x"
     "present3 100 the screen presented at 3x"
@@ -82,13 +83,14 @@ for row in "${scenes[@]}"; do
     arm[$scene]=$(per_step arm "$scene" "$steps")
 done
 
-# A whole two-player turn: rules, drawing, the dearest background, and the mixer's share of a turn
+# A whole two-player turn: rules, the dearer drawing, the dearest background, and the mixer's share of a turn
 # (44100 samples a second over 50 turns: 882 of a 1024-sample block).
 whole() {
     local -n c=$1
-    local bg=0 s
+    local bg=0 draw=${c[draw]} s
     for s in bg0 bg1 bg2 bg3; do [ "${c[$s]}" -gt "$bg" ] && bg=${c[$s]}; done
-    echo $((c[rules] + c[draw] + bg + c[mix16] * 882 / 1024))
+    [ "${c[drawfx]}" -gt "$draw" ] && draw=${c[drawfx]}
+    echo $((c[rules] + draw + bg + c[mix16] * 882 / 1024))
 }
 
 # 1234 -> "1.23 k", 1234567 -> "1.23 M": three significant digits.

@@ -156,6 +156,7 @@ void board_scene(void) {
     paused = gameover = 0;
     for (int i = 0; i < board_x_pix_size * board_y_pix_size; i++)
         bground[i] = static_cast<unsigned char>(i * 13 % 140);
+    bg_changed();
     for (int n = 0; n < 2; n++) {
         Player &p = player[n];
         p = Player{};
@@ -198,6 +199,17 @@ extern "C" __attribute__((noinline)) void draw_turn(void) {
     }
     dispframenum += 1;
 }
+
+void board_scene_moving_effect(void) {
+    board_scene();
+    srand(1);
+    bg_init(1);  // level 1's effect: the wandering flames
+    for (int i = 0; i < 300; i++) bg_update();  // past the build-up from black
+}
+
+void board_effect_step(void) { bg_update(); }
+
+void board_scene_moving_effect_done(void) { bg_done(); }
 
 // ---- Presenting
 

@@ -11,6 +11,11 @@ void rules_scene_done(void);
 int board_load_data(void);  // the data set and the (dummy) display; 0 when they cannot be loaded
 void board_scene(void);
 extern "C" void draw_turn(void);  // measured: one turn's drawing (callgrind --toggle-collect=draw_turn)
+// The same wells over the wandering flames, which move between the turns as in play, so that every
+// turn's drawing shows a new effect picture.
+void board_scene_moving_effect(void);
+void board_effect_step(void);  // not measured: the effect's step
+void board_scene_moving_effect_done(void);
 
 // Presenting: the whole virtual screen copied to the (dummy) display at a window scale.
 int present_scene(int scale);  // 0 when the data set or the display cannot be opened

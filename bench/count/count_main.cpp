@@ -62,6 +62,11 @@ static int draw_set_up(void) {
     board_scene();
     return 1;
 }
+static int draw_effect_set_up(void) {
+    if (!board_load_data()) return 0;
+    board_scene_moving_effect();
+    return 1;
+}
 static int mix16_set_up(void) {
     mixer_scene(AUDIO_S16LSB);
     return 1;
@@ -88,6 +93,7 @@ static const Scene kScenes[] = {
     {"calibrate", calibration_set_up, calibration_loop, nothing, nothing},
     {"rules", rules_set_up, rules_turn, rules_between, rules_scene_done},
     {"draw", draw_set_up, draw_turn, nothing, nothing},
+    {"drawfx", draw_effect_set_up, draw_turn, board_effect_step, board_scene_moving_effect_done},
     {"present1", present_set_up<1>, present_step, nothing, nothing},
     {"present2", present_set_up<2>, present_step, nothing, nothing},
     {"present3", present_set_up<3>, present_step, nothing, nothing},

@@ -11,9 +11,11 @@ struct ParticleFrame {
 
 // One pixel row of a block frame as the well drawing sees it: its opaque pixels lie in columns
 // first..last (first > last: none), and `solid` says that every pixel between them is opaque.
+// The first row of each frame also tells about the whole frame.
 struct BlockRow {
     uint16_t first, last;
     uint8_t solid;
+    uint8_t frame_opaque;  // first row of a frame: every pixel of the frame is opaque
 };
 
 struct BlockAnim {
@@ -55,7 +57,7 @@ int screen_picture_load(Bitmap *b, const char *name, int fullscreen);
 int particle_picture_load(Bitmap *b, const char *name);
 int block_anim_load(BlockAnim *a, int set, int colour);  // s<set>p<colour>.pcx and .txt
 void screen_setpal(void);
-void pieces_anim_update(void);
+int pieces_anim_update(void);  // 1 when a frame shown changed
 void pieces_checkfnum(void);
 void pieces_anim_restore(const int frame[6], const float timeleft[6]);
 

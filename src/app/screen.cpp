@@ -199,17 +199,21 @@ void screen_setpal(void) {
     }
 }
 
-void pieces_anim_update(void) {
-    if (!piece) return;  // nothing loaded yet
+int pieces_anim_update(void) {
+    if (!piece) return 0;  // nothing loaded yet
     const float dt = 1.0f / framerate;
     const BlockAnim *set = &piece[setn * 6];
+    int moved = 0;
     for (int k = 0; k < 6; k++) {
         p_timeleft[k] -= dt;
         if (p_timeleft[k] < 0) {
+            const int was = p_curframe[k];
             if (++p_curframe[k] >= set[k].frames) p_curframe[k] = 0;
             p_timeleft[k] += set[k].frame_times[p_curframe[k]];
+            moved |= p_curframe[k] != was;
         }
     }
+    return moved;
 }
 
 // Puts the block animations where a recording says they stood: the frame and the time left on it,

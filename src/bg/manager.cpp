@@ -8,6 +8,7 @@
 #include "util/global.h"
 
 unsigned char *bground;
+unsigned bg_version;
 int bglevel;
 unsigned char *b0;
 unsigned char *w0;
@@ -23,6 +24,7 @@ void bg_init(int level) {
     case 3: bg3_init(); break;
     default: assert(!"no background for this level"); break;
     }
+    bg_changed();
 }
 
 unsigned bg_steps;
@@ -36,6 +38,7 @@ void bg_update(void) {
     case 3: bg3_update(); break;
     default: assert(!"no background for this level"); break;
     }
+    bg_changed();
 }
 
 void bg_done(void) {
@@ -89,43 +92,62 @@ static void blur_row(const unsigned char *up, const unsigned char *mid, const un
 }
 
 #if defined(__SSE2__) || defined(__ARM_NEON)
-// Sixteen pixels at a time. The bytes are split into even and odd columns, each in 16-bit lanes
-// where 9 * 255 fits, so every sum and the division by nine are exactly those of the plain loop.
+// Sixteen pixels at a time in 16-bit lanes, where 9 * 255 fits, so every sum and the division by
+// nine are exactly those of the plain loop. The column sums of the three rows are made once for
+// the whole row; each output pixel then adds three neighbouring sums.
 typedef unsigned char u8x16 __attribute__((vector_size(16)));
 typedef unsigned short u16x8 __attribute__((vector_size(16)));
 
-static inline u16x8 load16(const unsigned char *p) {
+static constexpr int kWideRowMax = 1024;
+
+static inline u8x16 load_bytes(const unsigned char *p) {
+    u8x16 v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Bytes 0..7 and 8..15 of v, each widened to a 16-bit lane: interleaved with zero bytes, which
+// makes little-endian 16-bit lanes.
+static inline u16x8 low_half(u8x16 v) {
+    const u8x16 z = {};
+    return (u16x8)__builtin_shufflevector(v, z, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+}
+static inline u16x8 high_half(u8x16 v) {
+    const u8x16 z = {};
+    return (u16x8)__builtin_shufflevector(v, z, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+}
+
+static inline u16x8 load_sums(const unsigned short *p) {
     u16x8 v;
     memcpy(&v, p, sizeof v);
     return v;
 }
 
-// Column sums of three rows at columns x .. x + 15: even columns in `even`, odd ones in `odd`.
-static inline void column16(const unsigned char *up, const unsigned char *mid, const unsigned char *down, int x,
-                            u16x8 &even, u16x8 &odd) {
-    const u16x8 a = load16(up + x), b = load16(mid + x), c = load16(down + x);
-    even = (a & 0xFF) + (b & 0xFF) + (c & 0xFF);
-    odd = (a >> 8) + (b >> 8) + (c >> 8);
-}
-
-static void blur16(const unsigned char *up, const unsigned char *mid, const unsigned char *down,
-                   unsigned char *out, int x) {
-    u16x8 le, lo, ce, co, re, ro;
-    column16(up, mid, down, x - 1, le, lo);
-    column16(up, mid, down, x, ce, co);
-    column16(up, mid, down, x + 1, re, ro);
-    const u16x8 v = (le + ce + re) / 9 | (lo + co + ro) / 9 << 8;
-    memcpy(out + x, &v, sizeof v);
-}
-
-// Whole rows of sixteen, the last one overlapping its neighbour: the blur only reads b0, so
-// working a pixel out twice gives the same byte.
+// Columns 1 .. w - 2 of the row; the last group of sixteen overlaps the one before it, which gives
+// the same bytes again since the blur only reads b0.
 static int blur_row_wide(const unsigned char *up, const unsigned char *mid, const unsigned char *down,
                          unsigned char *out, int w) {
-    if (w - 2 < 16) return 1;
-    int x = 1;
-    for (; x + 16 <= w - 1; x += 16) blur16(up, mid, down, out, x);
-    if (x <= w - 2) blur16(up, mid, down, out, w - 17);
+    if (w - 2 < 16 || w > kWideRowMax) return 1;
+    unsigned short sums[kWideRowMax];
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        const u8x16 a = load_bytes(up + x), b = load_bytes(mid + x), c = load_bytes(down + x);
+        const u16x8 lo = low_half(a) + low_half(b) + low_half(c);
+        const u16x8 hi = high_half(a) + high_half(b) + high_half(c);
+        memcpy(sums + x, &lo, sizeof lo);
+        memcpy(sums + x + 8, &hi, sizeof hi);
+    }
+    for (; x < w; x++) sums[x] = (unsigned short)(up[x] + mid[x] + down[x]);
+    auto sixteen = [&](int at) {
+        const unsigned short *s = sums + at;
+        const u16x8 lo = (load_sums(s - 1) + load_sums(s) + load_sums(s + 1)) / 9;
+        const u16x8 hi = (load_sums(s + 7) + load_sums(s + 8) + load_sums(s + 9)) / 9;
+        const u8x16 bytes = __builtin_shufflevector((u8x16)lo, (u8x16)hi, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20,
+                                                    22, 24, 26, 28, 30);
+        memcpy(out + at, &bytes, sizeof bytes);
+    };
+    for (x = 1; x + 16 <= w - 1; x += 16) sixteen(x);
+    if (x <= w - 2) sixteen(w - 17);
     return w - 1;
 }
 #else

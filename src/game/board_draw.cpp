@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include "app/app.h"
 #include "bg/bg.h"
 #include "gfx/gfxlib.h"
@@ -32,6 +33,16 @@ static const BlockAnim *block_anim(int colour, int *frame) {
     return &a;
 }
 
+// A wholly opaque block frame copied row by row; the data sets' blocks are mostly 16 pixels wide,
+// which the compiler copies in two moves a row.
+static void opaque_block_copy(uint16_t *d, const uint16_t *s) {
+    if (box_x_size == 16) {
+        for (int j = 0; j < box_y_size; j++, d += scr_x_size, s += 16) memcpy(d, s, 32);
+        return;
+    }
+    for (int j = 0; j < box_y_size; j++, d += scr_x_size, s += box_x_size) v_row_copy(d, s, box_x_size);
+}
+
 // One block of the current set at (x, y), transparent pixels skipped. Offsets may push a block off
 // the well by up to a block; whatever would fall outside the virtual screen is left out.
 static void block_put(int x, int y, int colour) {
@@ -39,6 +50,11 @@ static void block_put(int x, int y, int colour) {
     const BlockAnim *a = block_anim(colour, &frame);
     if (!a) return;
     const uint16_t *src = a->pixels + (size_t)frame * box_y_size * box_x_size;
+    if (a->rows && a->rows[(size_t)frame * box_y_size].frame_opaque && vscr && x >= 0 && y >= 0 &&
+        x + box_x_size <= scr_x_size && y + box_y_size <= scr_y_size) {
+        opaque_block_copy(vscr + (size_t)y * scr_x_size + x, src);
+        return;
+    }
     v_blit_keyed(x, y, src, box_x_size, box_x_size, box_y_size, a->key, 0, 0, scr_x_size - 1, scr_y_size - 1);
 }
 
@@ -54,7 +70,15 @@ void block_rows_fill(BlockAnim *a, BlockRow *rows) {
             last = x;
         }
         a->rows[r] = BlockRow{static_cast<uint16_t>(first), static_cast<uint16_t>(last),
-                              static_cast<uint8_t>(opaque == last - first + 1)};
+                              static_cast<uint8_t>(opaque == last - first + 1), 0};
+    }
+    for (size_t top = 0; top < n; top += box_y_size) {
+        bool opaque = true;
+        for (int j = 0; j < box_y_size; j++) {
+            const BlockRow &row = a->rows[top + j];
+            opaque = opaque && row.solid && row.first == 0 && row.last == box_x_size - 1;
+        }
+        a->rows[top].frame_opaque = opaque;
     }
 }
 
@@ -95,12 +119,36 @@ static void background_draw(int left, int top) {
 
 // ---- The well in one pass: background and resting blocks row by row ----
 
+// The effect's picture in screen pixels. Both wells of a two-player game show the same effect, so
+// it is worked out once and copied into each, and made again only when the effect steps
+// (bg_version), moves or resizes, or when the palette changes.
+struct ShadedEffect {
+    unsigned version;
+    const unsigned char *bytes;
+    uint16_t shade[256];
+    std::vector<uint16_t> pixels;
+};
+static ShadedEffect shaded_effect;
+
+static const uint16_t *effect_pixels(const uint16_t shade[256]) {
+    ShadedEffect &e = shaded_effect;
+    const size_t n = (size_t)board_x_pix_size * board_y_pix_size;
+    if (e.version != bg_version || e.bytes != bground || e.pixels.size() != n ||
+        memcmp(e.shade, shade, sizeof e.shade) != 0) {
+        e.version = bg_version;
+        e.bytes = bground;
+        memcpy(e.shade, shade, sizeof e.shade);
+        e.pixels.resize(n);
+        shade_row(e.pixels.data(), bground, static_cast<int>(n), shade);
+    }
+    return e.pixels.data();
+}
+
 // What shows behind the blocks of a well lying wholly inside the virtual screen.
 struct WellBackground {
     enum { none, effect, picture, black } kind;
     int left, top;
-    const uint16_t *pixels;  // the game picture, scr_x_size wide
-    uint16_t shade[256];
+    const uint16_t *pixels;  // the game picture, scr_x_size wide, or the effect, board_x_pix_size wide
 };
 
 // The plain drawing's choice of background, or false when only the plain drawing can show it.
@@ -118,7 +166,9 @@ static bool well_background(WellBackground *b, int left, int top) {
         b->kind = WellBackground::black;
     } else if (bground) {
         b->kind = WellBackground::effect;
-        shades_make(b->shade);
+        uint16_t shade[256];
+        shades_make(shade);
+        b->pixels = effect_pixels(shade);
     } else {
         b->kind = WellBackground::none;
     }
@@ -129,12 +179,13 @@ static bool well_background(WellBackground *b, int left, int top) {
 static void background_span(const WellBackground &b, int y, int x0, int x1) {
     if (x1 <= x0) return;
     uint16_t *d = vscr + (size_t)y * scr_x_size + x0;
+    const size_t bytes = (size_t)(x1 - x0) * 2;
     switch (b.kind) {
     case WellBackground::none: break;
     case WellBackground::effect:
-        shade_row(d, bground + (size_t)(y - b.top) * board_x_pix_size + (x0 - b.left), x1 - x0, b.shade);
+        memcpy(d, b.pixels + (size_t)(y - b.top) * board_x_pix_size + (x0 - b.left), bytes);
         break;
-    case WellBackground::picture: memcpy(d, b.pixels + (size_t)y * scr_x_size + x0, (size_t)(x1 - x0) * 2); break;
+    case WellBackground::picture: memcpy(d, b.pixels + (size_t)y * scr_x_size + x0, bytes); break;
     case WellBackground::black: std::fill(d, d + (x1 - x0), 0); break;
     }
 }
@@ -147,10 +198,44 @@ struct CellBlock {
 
 static constexpr int kMaxWellColumns = 64;
 
-// A resting block's pixel is written once: the background is drawn only around each block row's
-// opaque run, which is copied whole. A block row with a hole between opaque pixels gets the
-// background under it and the block over it afterwards, as the plain drawing does. Blocks that an
-// animation moves off their cells overlap one another, and only the plain drawing keeps their order.
+// The blocks shown in row r of the well, one per column (pixels null where none shows).
+static void shown_blocks(const Player *p, int r, CellBlock *cells) {
+    for (int c = 0; c < board_x_size; c++) {
+        const int i = r * board_x_size + c;
+        cells[c] = CellBlock{nullptr, nullptr};
+        int frame;
+        const BlockAnim *a = block_anim(p->board[i], &frame);
+        if (!a || (p->marks[i] == mark_line && !(dispframenum & 1))) continue;
+        const size_t at = (size_t)frame * box_y_size;
+        cells[c] = CellBlock{a->pixels + at * box_x_size, a->rows + at};
+    }
+}
+
+// A block with transparent pixels: each row's background is drawn only beside its opaque run,
+// which is copied whole. 1 when a row has a hole between opaque pixels, which the caller must then
+// put over the background keyed.
+static bool shaped_block_draw(const WellBackground &bg, int x, int y, const CellBlock &cell) {
+    bool holes = false;
+    for (int j = 0; j < box_y_size; j++) {
+        const BlockRow row = cell.rows[j];
+        if (!row.solid || row.first > row.last) {
+            background_span(bg, y + j, x, x + box_x_size);
+            holes = holes || !row.solid;
+            continue;
+        }
+        background_span(bg, y + j, x, x + row.first);
+        v_row_copy(vscr + (size_t)(y + j) * scr_x_size + x + row.first, cell.pixels + j * box_x_size + row.first,
+                   row.last - row.first + 1);
+        background_span(bg, y + j, x + row.last + 1, x + box_x_size);
+    }
+    return holes;
+}
+
+// Every pixel of a resting block that shows is written once, copied whole; the background goes
+// only where no block is, in whole rows across the empty cells next to one another. A block row
+// with a hole between opaque pixels gets the background under it and the block over it afterwards,
+// as the plain drawing does. Blocks that an animation moves off their cells overlap one another,
+// and only the plain drawing keeps their order.
 static bool resting_blocks_draw(const Player *p, int left, int top, int bottom) {
     if (!vscr || p->state == st_collapse_anim || p->state == st_rise_anim || board_x_size > kMaxWellColumns ||
         bottom != top + box_y_size * (board_y_size - 1) || left < 0 || top < 0 ||
@@ -163,36 +248,27 @@ static bool resting_blocks_draw(const Player *p, int left, int top, int bottom) 
 
     for (int r = board_y_size - 1; r >= 0; r--) {
         CellBlock cells[kMaxWellColumns];
-        bool holes = false;
-        for (int c = 0; c < board_x_size; c++) {
-            const int i = r * board_x_size + c;
-            cells[c] = CellBlock{nullptr, nullptr};
-            int frame;
-            const BlockAnim *a = block_anim(p->board[i], &frame);
-            if (!a || (p->marks[i] == mark_line && !(dispframenum & 1))) continue;
-            const size_t at = (size_t)frame * box_y_size;
-            cells[c] = CellBlock{a->pixels + at * box_x_size, a->rows + at};
-            for (int j = 0; j < box_y_size; j++) holes |= !cells[c].rows[j].solid;
-        }
+        shown_blocks(p, r, cells);
         const int y0 = bottom - box_y_size * r;
-        for (int j = 0; j < box_y_size; j++) {
-            uint16_t *d = vscr + (size_t)(y0 + j) * scr_x_size;
-            int from = left;
-            for (int c = 0; c < board_x_size; c++) {
-                if (!cells[c].pixels) continue;
-                const BlockRow &row = cells[c].rows[j];
-                if (!row.solid || row.first > row.last) continue;
-                const int x = left + c * box_x_size;
-                background_span(bg, y0 + j, from, x + row.first);
-                memcpy(d + x + row.first, cells[c].pixels + (size_t)j * box_x_size + row.first,
-                       (size_t)(row.last - row.first + 1) * 2);
-                from = x + row.last + 1;
+        int empty_from = -1;  // the first of the empty cells left of c
+        for (int c = 0; c <= board_x_size; c++) {
+            const bool empty = c < board_x_size && !cells[c].pixels;
+            if (empty) {
+                if (empty_from < 0) empty_from = c;
+                continue;
             }
-            background_span(bg, y0 + j, from, left + board_x_pix_size);
+            if (empty_from >= 0) {
+                for (int j = 0; j < box_y_size; j++)
+                    background_span(bg, y0 + j, left + empty_from * box_x_size, left + c * box_x_size);
+                empty_from = -1;
+            }
+            if (c == board_x_size) break;
+            const int x = left + c * box_x_size;
+            if (cells[c].rows[0].frame_opaque)
+                opaque_block_copy(vscr + (size_t)y0 * scr_x_size + x, cells[c].pixels);
+            else if (shaped_block_draw(bg, x, y0, cells[c]))
+                block_put(x, y0, p->board[r * board_x_size + c]);
         }
-        if (holes)
-            for (int c = 0; c < board_x_size; c++)
-                if (cells[c].pixels) block_put(left + box_x_size * c, y0, p->board[r * board_x_size + c]);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 struct Bitmap {
     int w;             // width; also the row distance in pixels
@@ -28,6 +29,21 @@ void v_blit_keyed(int x, int y, const uint16_t *pixels, int stride, int width, i
                   int x0, int y0, int x1, int y1);
 // One row of it: n pixels from s to d, those equal to key left out.
 void v_row_put(uint16_t *d, const uint16_t *s, int n, uint16_t key);
+// n pixels from s to d, for the short runs of block rows: in fixed-size pieces that the compiler
+// turns into plain moves, where a call to memcpy would cost more than the copy itself.
+inline void v_row_copy(uint16_t *d, const uint16_t *s, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) memcpy(d + i, s + i, 16);
+    if (n - i >= 4) {
+        memcpy(d + i, s + i, 8);
+        i += 4;
+    }
+    if (n - i >= 2) {
+        memcpy(d + i, s + i, 4);
+        i += 2;
+    }
+    if (n - i >= 1) d[i] = s[i];
+}
 void v_copyarea(const uint16_t *src, uint16_t *dst, int src_row, int dst_row, int sx, int sy,
                 int width, int height, int dx, int dy);
 void v_drawscrarea(const uint16_t *image, int x, int y, int width, int height);

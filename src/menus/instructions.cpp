@@ -144,6 +144,7 @@ static void instr_key(MenuScreen *s, int key, int) {
 void instructions(void) {
     MenuScreen s = {};
     s.draw = instr_draw;
+    s.still = 1;
     s.key = instr_key;
     s.animate = 1;
     menu_screen_run(&s);

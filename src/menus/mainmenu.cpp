@@ -76,6 +76,7 @@ void menu(void) {
     random_init();
     MenuScreen s = {};
     s.draw = menu_screen_draw;
+    s.still = 1;
     s.key = menu_key;
     s.lines = menu_line_count;
     s.choose = menu_choose;

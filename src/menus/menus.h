@@ -58,6 +58,8 @@ struct MenuScreen {
                                                      // 0: every key goes to key
     void (*choose)(MenuScreen *s);                   // Return on a screen with lines; null: ignored
     void (*turn)(MenuScreen *s);                     // once a turn, after the keys; may be null
+    int still;                                       // what draw shows changes only with keys, the idle
+                                                     // action and the block animation: drawn only then
     int selection;
     int done;
     void *data;                                      // the screen's own state

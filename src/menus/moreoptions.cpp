@@ -116,6 +116,7 @@ static void more_options_screen_draw(MenuScreen *s) { more_options_draw(s->selec
 void more_options(void) {
     MenuScreen s = {};
     s.draw = more_options_screen_draw;
+    s.still = 1;
     s.key = more_options_key;
     s.lines = more_option_count + 1;
     s.choose = more_options_choose;

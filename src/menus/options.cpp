@@ -80,6 +80,7 @@ static void options_screen_draw(MenuScreen *s) { options_draw(s->selection); }
 void options(void) {
     MenuScreen s = {};
     s.draw = options_screen_draw;
+    s.still = 1;
     s.key = options_key;
     s.lines = 9;
     s.choose = options_choose;

@@ -109,6 +109,7 @@ void replays_screen(void) {
     entries_load();
     MenuScreen s = {};
     s.draw = replays_screen_draw;
+    s.still = 1;
     s.key = replays_key;
     s.lines = static_cast<int>(entries.size()) + 1;
     s.choose = replays_choose;

@@ -56,9 +56,13 @@ void menu_screen_run(MenuScreen *s) {
     s->done = 0;
     if (!s->text_entry) turnssincekey = 0;
     const int pads_in_game = pad_game_keys(0);  // a menu over a game moves with the arrows too
+    bool changed = true;  // since the last drawing
     for (;;) {
-        if (turns <= 1 && s->draw) s->draw(s);  // behind the clock: skip the drawing, not the logic
-        if (s->animate) pieces_anim_update();
+        if (turns <= 1 && s->draw && (changed || !s->still)) {  // behind the clock: skip the drawing
+            s->draw(s);
+            changed = false;
+        }
+        if (s->animate && pieces_anim_update()) changed = true;
         int pressed = 0;
         do {  // poll the queue until the next turn, acting on every press as it comes
             int chr = 0;
@@ -80,7 +84,11 @@ void menu_screen_run(MenuScreen *s) {
             else
                 turnssincekey += turns;
         }
-        if (s->idle && turnssincekey * (1.0f / framerate) > s->idle_limit) s->idle(s);
+        if (pressed) changed = true;
+        if (s->idle && turnssincekey * (1.0f / framerate) > s->idle_limit) {
+            s->idle(s);
+            changed = true;
+        }
         if (s->turn && !s->done) s->turn(s);
         if (s->done || quit) break;
     }

@@ -37,6 +37,7 @@ protected:
 // The three background modes: the game picture, black while the level starts, the effect buffer.
 TEST_F(BoardDraw, BackgroundModes) {
     for (int i = 0; i < W() * H(); i++) s.bgbuf[i] = static_cast<unsigned char>(i % 90);
+    bg_changed();
 
     dbackground = 0;
     bgnumframes = 5;
@@ -69,6 +70,7 @@ TEST_F(BoardDraw, EffectValuesAboveTheRampShowTheBrightestEntry) {
     bgnumframes = 0;
     for (const Case &c : cases) {
         std::fill(s.bgbuf.begin(), s.bgbuf.end(), c.value);
+        bg_changed();
         board_draw(&player[0], 0, 0);
         EXPECT_EQ(s.at(L() + 3, T() + 7), mypalx[c.entry]) << "value " << int(c.value);
         EXPECT_EQ(s.at(L() + W() - 1, T() + H() - 1), mypalx[c.entry]) << "value " << int(c.value);
@@ -79,6 +81,7 @@ TEST_F(BoardDraw, BothBoardsOfATwoPlayerGameShowTheSameEffect) {
     players = 2;
     dbackground = 1;
     for (int i = 0; i < W() * H(); i++) s.bgbuf[i] = static_cast<unsigned char>(i * 7 % 96);
+    bg_changed();
     board_draw(&player[0], 0, 0);
     board_draw(&player[1], 0, 0);
     for (int y = 0; y < H(); y++)
@@ -492,30 +495,34 @@ TEST_F(BoardDraw, StatisticsOfTheOnePlayerGame) {
 
 }  // namespace
 
-// The well drawn in one pass (background around each block row's opaque run) against the plain
-// drawing (all the background, then every block keyed over it), on random wells: every
-// background mode, every turn state, blinking marks, animation offsets, a falling piece and
-// particles, with block sets whose rows are solid, rounded, holed or wholly transparent.
-TEST(BoardDrawOnePass, SameScreenAsThePlainDrawing) {
-    tiny::Screen s;
-    s.build();
-    std::mt19937 gen(4242);
-    auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
-    // Set 1's blocks: a different shape per colour and frame, many with holes inside a row.
+// Gives set 1 a different shape per colour and frame, many with holes inside a row, and colour 4 a
+// wholly opaque block (with width x height pixels to a frame).
+static void shape_set_one(tiny::Screen &s, int width, int height) {
     for (int c = 1; c <= 6; c++) {
+        const int frames = tiny::Screen::frames_of(c);
         auto &px = s.block_px[1][c - 1];
+        px.assign(static_cast<size_t>(width) * height * frames, 0);
         for (size_t i = 0; i < px.size(); i++) {
-            const int x = static_cast<int>(i % BOX), y = static_cast<int>(i / BOX % BOX);
-            const int kind = (c + y) % 4;  // 0 solid, 1 rounded, 2 holed, 3 empty row
-            const bool hole = kind == 1 ? (x == 0 || x == BOX - 1) : kind == 2 ? (x == 1) : kind == 3;
+            const int x = static_cast<int>(i % width), y = static_cast<int>(i / width % height);
+            const int kind = c == 4 ? 0 : (c + y) % 4;  // 0 solid, 1 rounded, 2 holed, 3 empty row
+            const bool hole = kind == 1 ? (x == 0 || x == width - 1) : kind == 2 ? (x == 1) : kind == 3;
             px[i] = hole ? tiny::KEY : static_cast<uint16_t>(0x3000 + i);
         }
+        s.anims[6 + c - 1].pixels = px.data();
+        s.block_rows[1][c - 1].resize(static_cast<size_t>(frames) * height);
         block_rows_fill(&s.anims[6 + c - 1], s.block_rows[1][c - 1].data());
     }
+}
+
+// Random wells drawn both ways, compared pixel for pixel: every background mode, every turn state,
+// blinking marks, animation offsets, a falling piece and particles.
+static void expect_same_as_plain_drawing(tiny::Screen &s, unsigned seed, int rounds) {
+    std::mt19937 gen(seed);
+    auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
     const int states[] = {st_falling, 1, 2, 3, st_collapse_anim, 5, st_rise_anim};
     players = 2;
     std::vector<uint16_t> fast, plain;
-    for (int round = 0; round < 400; round++) {
+    for (int round = 0; round < rounds; round++) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         setn = pick(2);
         dbackground = pick(4) != 0;
@@ -525,14 +532,15 @@ TEST(BoardDrawOnePass, SameScreenAsThePlainDrawing) {
         else bmp_game[1].pixels = s.game_px[1].data();
         dispframenum = pick(2);
         for (auto &v : s.bgbuf) v = static_cast<unsigned char>(gen());
+        bg_changed();
         for (int k = 0; k < 6; k++) p_curframe[k] = pick(tiny::Screen::frames_of(k + 1) + 1) - (k == 3);
         Player &p = player[pick(2)];
         p.state = states[pick(7)];
-        p.fall_yoff = pick(BOX);
-        p.rise_yoff = pick(BOX);
+        p.fall_yoff = pick(box_y_size);
+        p.rise_yoff = pick(box_y_size);
         p.piece_x = pick(board_x_size);
         p.piece_y = pick(board_y_size);
-        p.piece_yoff = pick(BOX);
+        p.piece_yoff = pick(box_y_size);
         for (int k = 0; k < 3; k++) p.blocks[k] = static_cast<unsigned char>(1 + pick(6));
         const int height = pick(board_y_size + 1);
         for (int r = 0; r < board_y_size; r++)
@@ -567,5 +575,99 @@ TEST(BoardDrawOnePass, SameScreenAsThePlainDrawing) {
         ASSERT_EQ(fast, plain);
     }
     EXPECT_TRUE(s.guards_intact());
+}
+
+// The well drawn from the blocks' rows (opaque blocks copied whole, the background only where no
+// block is) against the plain drawing (all the background, then every block keyed over it), with
+// block sets whose rows are solid, rounded, holed or wholly transparent, and wholly opaque blocks.
+TEST(BoardDrawOnePass, SameScreenAsThePlainDrawing) {
+    tiny::Screen s;
+    s.build();
+    shape_set_one(s, BOX, BOX);
+    expect_same_as_plain_drawing(s, 4242, 400);
+    s.release();
+}
+
+// The same with 16-pixel blocks, the data sets' usual size, on a well of 2 x 2 cells.
+TEST(BoardDrawOnePass, SixteenPixelBlocksSameAsThePlainDrawing) {
+    tiny::Screen s;
+    s.build();
+    constexpr int kBlock = 16;
+    box_x_size = box_y_size = kBlock;
+    board_x_size = board_y_size = 2;
+    board_x_pix_size = board_y_pix_size = 2 * kBlock;
+    for (int i = 0; i < 3; i++) board_bottom[i] = board_top[i] + kBlock;
+    for (int c = 1; c <= 6; c++) {  // set 0: wholly opaque, a colour and frame of its own
+        const int frames = tiny::Screen::frames_of(c);
+        auto &px = s.block_px[0][c - 1];
+        px.resize(static_cast<size_t>(kBlock) * kBlock * frames);
+        for (size_t i = 0; i < px.size(); i++) px[i] = static_cast<uint16_t>(0x0400 * c + i);
+        s.anims[c - 1].pixels = px.data();
+        s.block_rows[0][c - 1].resize(static_cast<size_t>(frames) * kBlock);
+        block_rows_fill(&s.anims[c - 1], s.block_rows[0][c - 1].data());
+    }
+    shape_set_one(s, kBlock, kBlock);
+    s.bgbuf.assign(board_x_pix_size * board_y_pix_size, 0);
+    bg_changed();
+    expect_same_as_plain_drawing(s, 1616, 300);
+    s.release();
+}
+
+// Both wells show the effect from one picture in screen pixels, made again when the effect or the
+// palette changed: a change of a single byte anywhere in the effect (made known with bg_changed, as
+// the effects' steps do), a step of a real effect, or a change of one palette entry shows at the
+// very next drawing of either well.
+TEST(BoardDrawOnePass, AChangedEffectOrPaletteShowsAtTheNextDrawing) {
+    tiny::Screen s;
+    s.build();
+    players = 2;
+    dbackground = 1;
+    bgnumframes = 0;
+    bground = s.bgbuf.data();
+    const int n = board_x_pix_size * board_y_pix_size;
+    const struct {
+        const char *what;
+        int byte;  // the effect byte changed, -1 for none
+        bool palette;
+        bool effect_step;
+    } cases[] = {
+        {"the first byte", 0, false, false},
+        {"a byte in the middle", n / 2 + 3, false, false},
+        {"the last byte", n - 1, false, false},
+        {"the palette entry of the last byte", -1, true, false},
+        {"a step of the wandering flames", -1, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < n; i++) s.bgbuf[i] = static_cast<unsigned char>(i % 90);
+        bg_changed();
+        if (c.effect_step) {
+            srand(7);
+            bg_init(1);
+            for (int k = 0; k < 20; k++) bg_update();
+        }
+        board_draw(&player[0], 0, 0);  // the picture made from the effect as it was
+        std::vector<uint16_t> before(vscr, vscr + tiny::SCR_W * tiny::SCR_H);
+        if (c.byte >= 0) {
+            s.bgbuf[c.byte] = static_cast<unsigned char>(s.bgbuf[c.byte] + 1);
+            bg_changed();
+        }
+        if (c.palette) mypalx[bg_palette_index(s.bgbuf[n - 1])] ^= 0x0421;
+        if (c.effect_step) bg_update();
+        for (int k = 0; k < 2; k++) {
+            board_draw(&player[k], 0, 0);
+            std::vector<uint16_t> fast(vscr, vscr + tiny::SCR_W * tiny::SCR_H);
+            for (auto &a : s.anims) a.rows = nullptr;  // the plain drawing looks every pixel up
+            board_draw(&player[k], 0, 0);
+            std::vector<uint16_t> plain(vscr, vscr + tiny::SCR_W * tiny::SCR_H);
+            for (int a = 0; a < 12; a++) s.anims[a].rows = s.block_rows[a / 6][a % 6].data();
+            EXPECT_EQ(fast, plain) << "player " << k + 1;
+            if (k == 0) {
+                EXPECT_NE(fast, before) << "the change does not show";
+            }
+        }
+        if (c.palette) mypalx[bg_palette_index(s.bgbuf[n - 1])] ^= 0x0421;
+        if (c.effect_step) bg_done();
+    }
     s.release();
 }

@@ -166,6 +166,20 @@ TEST(RowPut, MatchesAPlainCopyAtEveryLengthAndStart) {
             }
 }
 
+// The short-run copy goes in pieces of eight, four, two and one pixels: every length and start
+// copies exactly n pixels, none before and none after.
+TEST(RowCopy, CopiesExactlyNPixelsAtEveryLengthAndStart) {
+    for (int start = 0; start < 4; start++)
+        for (int n = 0; n <= 41; n++) {
+            SCOPED_TRACE(testing::Message() << "start " << start << ", n " << n);
+            std::vector<uint16_t> src(64), got(64, 0x8000), want(64, 0x8000);
+            for (int i = 0; i < 64; i++) src[i] = (uint16_t)(0x1000 + i);
+            for (int i = 0; i < n; i++) want[start + i] = src[start + i];
+            v_row_copy(got.data() + start, src.data() + start, n);
+            ASSERT_EQ(got, want);
+        }
+}
+
 // A cell of a larger sheet (rows further apart than the cell is wide), put at every position
 // around the screen's edges: exactly the pixels a per-pixel copy with the same cut gives.
 TEST(BlitKeyed, CellOfASheetIsCutAtEveryEdge) {

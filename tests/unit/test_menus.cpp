@@ -214,6 +214,77 @@ TEST_F(ScreenLoop, KeysArrivingBetweenTurnsAreTakenAtOnceAndInOrder) {
     EXPECT_LE(sleeps_taken - sleeps_before, 1);  // one sleep at most before the three
 }
 
+// A still screen is drawn at its first turn and again only after a turn with a key or the idle
+// action; the keys and the idle action keep their turns. A screen that is not still is drawn every
+// turn, as before.
+TEST_F(ScreenLoop, StillScreenIsDrawnOnlyAfterAKeyOrTheIdleAction) {
+    const struct {
+        const char *what;
+        int still;
+        float idle_limit;                // 0: no idle action
+        std::vector<long> keys_at;       // readings; the last key ends the screen
+        std::vector<int> draws_at_keys;  // drawings made when each key came
+        int idles;
+    } cases[] = {
+        {"still, three keys", 1, 0.0f, {100, 200, 300}, {1, 2, 3}, 0},
+        {"still, the idle action thrice", 1, 1.0f, {160}, {4}, 3},
+        {"drawn every turn", 0, 0.0f, {100, 200}, {100, 200}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        p = Probe{};
+        p.done_after = static_cast<int>(c.keys_at.size());
+        step_clock::install(20000);
+        for (long r : c.keys_at) step_clock::at(r, [] { press('k'); });
+        MenuScreen s = probe_screen();
+        s.still = c.still;
+        if (c.idle_limit > 0) {
+            s.idle = [](MenuScreen *) {  // stays on the screen, as the high-score table does
+                probe->idles++;
+                turnssincekey = 0;
+            };
+            s.idle_limit = c.idle_limit;
+        }
+        menu_screen_run(&s);
+        step_clock::script.clear();
+        EXPECT_FALSE(timed_out);
+        EXPECT_EQ(p.idles, c.idles);
+        ASSERT_EQ(p.keys.size(), c.draws_at_keys.size());
+        for (size_t k = 0; k < p.keys.size(); k++) {
+            if (c.still)
+                EXPECT_EQ(p.keys[k].first, c.draws_at_keys[k]) << "key " << k;
+            else
+                EXPECT_NEAR(p.keys[k].first, c.draws_at_keys[k], 2) << "key " << k;  // one a turn
+        }
+    }
+}
+
+// The blocks' animation changes what a still screen shows: it is drawn again when a frame moves
+// on (every 0.1 s here, five turns), and only then.
+TEST_F(ScreenLoop, StillScreenFollowsTheBlockAnimation) {
+    static std::vector<int> frames_drawn;
+    frames_drawn.clear();
+    BlockAnim &a = piece[0];
+    a.frames = 2;
+    a.frame_times = static_cast<float *>(realloc(a.frame_times, 2 * sizeof(float)));
+    a.frame_times[0] = a.frame_times[1] = 0.1f;
+    setn = 0;
+    p_curframe[0] = 0;
+    p_timeleft[0] = 0.1f;
+    p.done_after = 1;
+    step_clock::at(300, [] { press('k'); });
+    MenuScreen s = probe_screen();
+    s.still = 1;
+    s.animate = 1;
+    s.draw = [](MenuScreen *) { frames_drawn.push_back(p_curframe[0]); };
+    menu_screen_run(&s);
+    step_clock::script.clear();
+    EXPECT_FALSE(timed_out);
+    ASSERT_GE(frames_drawn.size(), 50u);  // some 300 turns, a frame every five
+    EXPECT_LE(frames_drawn.size(), 62u);
+    for (size_t k = 1; k < frames_drawn.size(); k++) ASSERT_NE(frames_drawn[k], frames_drawn[k - 1]) << k;
+}
+
 // Up and down held on a screen of lines repeat 0.4 s after the turn of the press, then every 0.1 s
 // (20 and 5 turns); a release, another key or a lost focus ends the repeat.
 TEST_F(ScreenLoop, HeldUpAndDownRepeatOnTheirSchedule) {
