@@ -288,6 +288,57 @@ TEST_F(Display, RectangleCopySendsOnlyItsChangedRows) {
 }
 
 // The scale is kept within 1..4, and the configuration's switch maps onto it.
+// Copies made within a batch reach the display together, in one call at its end, each at its
+// place; outside a batch every copy is a call of its own.
+TEST_F(Display, ABatchOfCopiesReachesTheDisplayInOneCall) {
+    const std::vector<uint16_t> v = pattern();
+    ASSERT_EQ(gfx_init(), 1);
+    struct Case {
+        const char *name;
+        bool batch;
+        int copies;
+        int calls;
+    };
+    const Case cases[] = {
+        {"two copies in a batch", true, 2, 1},
+        {"one copy in a batch", true, 1, 1},
+        {"an empty batch", true, 0, 0},
+        {"two copies without a batch", false, 2, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fill_display(BG);
+        const int before = gfx_display_calls();
+        if (c.batch) gfx_batch_begin();
+        for (int k = 0; k < c.copies; k++) gfx_virt_cpyarea(v.data(), 10 * k, 5 * k, 8, 6);
+        if (c.batch) {
+            EXPECT_EQ(gfx_display_calls(), before) << "shown before the batch ended";
+            gfx_batch_end();
+        }
+        EXPECT_EQ(gfx_display_calls(), before + c.calls);
+        for (int k = 0; k < c.copies; k++) {
+            EXPECT_EQ(display_at(10 * k, 5 * k), v[(size_t)(5 * k) * W + 10 * k]);
+            EXPECT_EQ(display_at(10 * k + 7, 5 * k + 5), v[(size_t)(5 * k + 5) * W + 10 * k + 7]);
+        }
+    }
+}
+
+// A mode change within a batch (Alt + Return in a turn) makes a new display: the batch ends on it
+// without handing it the old display's rectangles that leave it.
+TEST_F(Display, ABatchSurvivesAModeChangeWithinIt) {
+    const std::vector<uint16_t> v = pattern();
+    ASSERT_EQ(gfx_set_scale(2), 1);
+    ASSERT_EQ(gfx_init(), 1);
+    gfx_batch_begin();
+    gfx_virt_cpyarea(v.data(), 30, 20, 10, 10);  // 60,40 to 80,60 at scale 2: outside a display of scale 1
+    ASSERT_EQ(gfx_set_scale(1), 1);
+    const int before = gfx_display_calls();
+    gfx_batch_end();
+    EXPECT_EQ(gfx_display_calls(), before) << "nothing of the batch fits the new display";
+    ASSERT_TRUE(has_display());
+    EXPECT_EQ(display().w, W);
+}
+
 TEST_F(Display, ScaleSettingsStayInRange) {
     const struct {
         int set, want;
