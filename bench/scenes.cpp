@@ -156,6 +156,7 @@ void board_scene(void) {
     paused = gameover = 0;
     for (int i = 0; i < board_x_pix_size * board_y_pix_size; i++)
         bground[i] = static_cast<unsigned char>(i * 13 % 140);
+    bg_changed();
     for (int n = 0; n < 2; n++) {
         Player &p = player[n];
         p = Player{};

@@ -59,6 +59,7 @@ int block_anim_load(BlockAnim *a, int set, int colour);  // s<set>p<colour>.pcx 
 void screen_setpal(void);
 int pieces_anim_update(void);  // 1 when a frame shown changed
 void pieces_checkfnum(void);
+void pieces_anim_restore(const int frame[6], const float timeleft[6]);
 
 int rc_find_load(void);
 int rc_load(const char *path);

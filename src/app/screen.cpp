@@ -216,6 +216,23 @@ int pieces_anim_update(void) {
     return moved;
 }
 
+// Puts the block animations where a recording says they stood: the frame and the time left on it,
+// so that a replay shows the very pictures the game showed. A frame beyond the set's, or a time that
+// its frame cannot have left, starts that frame afresh.
+void pieces_anim_restore(const int frame[6], const float timeleft[6]) {
+    if (!piece) return;
+    const BlockAnim *set = &piece[setn * 6];
+    const float turn = 1.0f / framerate;
+    for (int k = 0; k < 6; k++) {
+        const bool fits = frame[k] >= 0 && frame[k] < set[k].frames;
+        const int f = fits ? frame[k] : (frame[k] >= 0 ? frame[k] % set[k].frames : 0);
+        const float full = set[k].frame_times[f];
+        const float t = timeleft[k];
+        p_curframe[k] = f;
+        p_timeleft[k] = fits && std::isfinite(t) && t >= -turn && t <= full ? t : full;
+    }
+}
+
 void pieces_checkfnum(void) {
     if (!piece) return;
     const BlockAnim *set = &piece[setn * 6];

@@ -12,6 +12,11 @@ extern int bg2x[30], bg2a[30];  // wandering flame sources
 extern int bg3x[30], bg3a[30];  // flickering flame sources
 
 extern unsigned bg_steps;  // background steps taken so far; each may draw from rand()
+// Changes whenever the bytes of bground may have changed: every step, start and palette of an
+// effect counts it on, and so must anything else that writes bground (the well drawing keeps the
+// effect's picture in screen pixels until it changes).
+extern unsigned bg_version;
+inline void bg_changed(void) { bg_version++; }
 
 void bg_init(int level);
 void bg_update(void);

@@ -8,6 +8,7 @@
 #include "util/global.h"
 
 unsigned char *bground;
+unsigned bg_version;
 int bglevel;
 unsigned char *b0;
 unsigned char *w0;
@@ -23,6 +24,7 @@ void bg_init(int level) {
     case 3: bg3_init(); break;
     default: assert(!"no background for this level"); break;
     }
+    bg_changed();
 }
 
 unsigned bg_steps;
@@ -36,6 +38,7 @@ void bg_update(void) {
     case 3: bg3_update(); break;
     default: assert(!"no background for this level"); break;
     }
+    bg_changed();
 }
 
 void bg_done(void) {

@@ -120,11 +120,11 @@ static void background_draw(int left, int top) {
 // ---- The well in one pass: background and resting blocks row by row ----
 
 // The effect's picture in screen pixels. Both wells of a two-player game show the same effect, so
-// it is worked out once and copied into each; it is made again only when the effect's bytes or
-// the palette differ from those it was made from, which a comparison finds far more cheaply than
-// looking every pixel up again.
+// it is worked out once and copied into each, and made again only when the effect steps
+// (bg_version), moves or resizes, or when the palette changes.
 struct ShadedEffect {
-    std::vector<unsigned char> bytes;
+    unsigned version;
+    const unsigned char *bytes;
     uint16_t shade[256];
     std::vector<uint16_t> pixels;
 };
@@ -133,8 +133,10 @@ static ShadedEffect shaded_effect;
 static const uint16_t *effect_pixels(const uint16_t shade[256]) {
     ShadedEffect &e = shaded_effect;
     const size_t n = (size_t)board_x_pix_size * board_y_pix_size;
-    if (e.bytes.size() != n || memcmp(e.shade, shade, sizeof e.shade) != 0 || memcmp(e.bytes.data(), bground, n) != 0) {
-        e.bytes.assign(bground, bground + n);
+    if (e.version != bg_version || e.bytes != bground || e.pixels.size() != n ||
+        memcmp(e.shade, shade, sizeof e.shade) != 0) {
+        e.version = bg_version;
+        e.bytes = bground;
         memcpy(e.shade, shade, sizeof e.shade);
         e.pixels.resize(n);
         shade_row(e.pixels.data(), bground, static_cast<int>(n), shade);

@@ -138,12 +138,17 @@ int game(void) {
     move_repeats_stop();
     for (int n = 0; n < 2; n++) replay_controller[n] = cpu_controls(n) ? cpu_player[n] : ctrl_person;
     replay_game_begin();
-    if (!game_init()) return 0;
+    gfx_batch_begin();  // the first picture shows with the first turn's drawing
+    if (!game_init()) {
+        gfx_batch_end();
+        return 0;
+    }
     const int pads_before = pad_game_keys(!replay_playing());  // a replay's viewer takes the menus' keys
     cpu_game_start(cpu_seed_now());
     game_redraw();
     int turns = 1;
     while (!endgame && !quit) {
+        gfx_batch_begin();
         replay_turn_begin(turns <= 1);
         if (turns <= 1) {  // behind the clock: skip the drawing, never the logic
             if (dbackground && bgnumframes == 0 && !replay_playing()) bg_update();
@@ -176,6 +181,7 @@ int game(void) {
         }
         if (lnumframes > 0) lnumframes -= 1;
         if (bgnumframes > 0) bgnumframes -= 1;
+        gfx_batch_end();
         if (replay_playing())
             turns = replay_wait();
         else

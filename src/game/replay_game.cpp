@@ -161,11 +161,9 @@ static void play_begin(void) {
     setn = h.setn;
     dbackground = h.dbackground;
     alpha = bits_float(h.wave_phase);
-    for (int i = 0; i < 6; i++) {
-        p_curframe[i] = h.anim_frame[i];
-        p_timeleft[i] = bits_float(h.anim_time[i]);
-    }
-    pieces_checkfnum();
+    float timeleft[6];
+    for (int i = 0; i < 6; i++) timeleft[i] = bits_float(h.anim_time[i]);
+    pieces_anim_restore(h.anim_frame, timeleft);
     srand(h.seed);
     replay_cursor_init(&cursor, play.body);
     played = drawn_turns = 0;

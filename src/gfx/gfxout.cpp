@@ -234,13 +234,47 @@ void screen_unlock(void) {
     locked = 0;
 }
 
+// Between gfx_batch_begin and gfx_batch_end the rectangles wait here and go to the display together.
+static bool batching;
+static std::vector<SDL_Rect> batched;
+static int display_calls;
+
+static bool on_screen(const SDL_Rect &r) {
+    return r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= screen->w && r.y + r.h <= screen->h;
+}
+
 static void update(int x, int y, int w, int h) {
     last_update.x = (Sint16)x;
     last_update.y = (Sint16)y;
     last_update.w = (Uint16)w;
     last_update.h = (Uint16)h;
-    SDL_UpdateRect(screen, x, y, w, h);  // SDL itself ignores a rectangle that leaves the display
+    if (!batching) {
+        SDL_UpdateRect(screen, x, y, w, h);  // SDL itself ignores a rectangle that leaves the display
+        display_calls++;
+        return;
+    }
+    if (on_screen(last_update)) batched.push_back(last_update);
 }
+
+void gfx_batch_begin(void) { batching = true; }  // again within a batch: the same batch
+
+void gfx_batch_end(void) {
+    batching = false;
+    if (!screen) {
+        batched.clear();
+        return;
+    }
+    // A mode change within the batch made a new display: what no longer fits it was copied anew whole.
+    batched.erase(std::remove_if(batched.begin(), batched.end(), [](const SDL_Rect &r) { return !on_screen(r); }),
+                  batched.end());
+    if (!batched.empty()) {
+        SDL_UpdateRects(screen, static_cast<int>(batched.size()), batched.data());
+        display_calls++;
+    }
+    batched.clear();
+}
+
+int gfx_display_calls(void) { return display_calls; }
 
 static inline uint32_t rgb_from_565(uint16_t p) { return rgb_from_hi[p >> 8] | rgb_from_lo[p & 0xFF]; }
 
@@ -375,8 +409,29 @@ void gfx_virt_cpy(const uint16_t *v) {
     gfx_virt_cpyarea(v, 0, first, scr_x_size, last - first + 1);
 }
 
+// Narrows the rows y .. y + height - 1 of a rectangle inside the virtual screen to the band that
+// differs from what the display shows; false when none does.
+static bool changed_band(const uint16_t *v, int x, int width, int *y, int *height) {
+    int first = *y, last = *y + *height - 1;
+    auto shown = [&](int r) {
+        const size_t at = (size_t)r * scr_x_size + x;
+        return memcmp(&on_display[at], v + at, (size_t)width * 2) == 0;
+    };
+    while (first <= last && shown(first)) first++;
+    if (first > last) return false;
+    while (shown(last)) last--;
+    *y = first;
+    *height = last - first + 1;
+    return true;
+}
+
 void gfx_virt_cpyarea(const uint16_t *v, int x, int y, int width, int height) {
     if (!screen)
+        return;
+    // Rows the display shows already are neither converted nor sent again; a rectangle that
+    // leaves the virtual screen is sent as it is.
+    if (v && !on_display.empty() && width > 0 && height > 0 && x >= 0 && y >= 0 && x + width <= scr_x_size &&
+        y + height <= scr_y_size && !changed_band(v, x, width, &y, &height))
         return;
     copy_cut(v, x, y, width, height);
     on_display_keep(v, x, y, width, height);

@@ -23,6 +23,11 @@ int gfx_set_doublesize(int value);
 void gfx_setpalette(const unsigned char *pal, int first, int count);
 void gfx_virt_cpy(const uint16_t *v);
 void gfx_virt_cpyarea(const uint16_t *v, int x, int y, int width, int height);
+// A turn's copies go to the display in one call, so that it never shows part of a turn's picture
+// with the rest of the one before: SDL over SDL2 presents the whole window at every call, and two
+// wells drawn one after the other would show out of step.
+void gfx_batch_begin(void);
+void gfx_batch_end(void);
 void screen_lock(void);
 void screen_unlock(void);
 
@@ -49,6 +54,8 @@ struct DisplayColor {
 int gfx_display_info(DisplayInfo *d);
 // The rectangle handed to the display by the last copy.
 DisplayRect gfx_last_update(void);
+// Calls that have handed rectangles to SDL so far: each one shows its rectangles at once.
+int gfx_display_calls(void);
 // Entry i (0..255) of the display palette as last set, and a way to put one there.
 DisplayColor gfx_color(int i);
 void gfx_color_put(int i, DisplayColor c);

@@ -77,6 +77,7 @@ void menu(void) {
     MenuScreen s = {};
     s.draw = menu_screen_draw;
     s.still = 1;
+    s.animation_draw = diff_indicator_redraw;
     s.key = menu_key;
     s.lines = menu_line_count;
     s.choose = menu_choose;

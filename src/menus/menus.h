@@ -60,6 +60,8 @@ struct MenuScreen {
     void (*turn)(MenuScreen *s);                     // once a turn, after the keys; may be null
     int still;                                       // what draw shows changes only with keys, the idle
                                                      // action and the block animation: drawn only then
+    void (*animation_draw)(MenuScreen *s);           // a still screen's drawing when only the block
+                                                     // animation moved on; null: draw
     int selection;
     int done;
     void *data;                                      // the screen's own state
@@ -76,6 +78,9 @@ void background_step(int dir);  // right switches the animated background on, le
 void menu_background_draw(void);                            // bmp_menu into the whole virtual screen
 void menu_line_draw(int y, int highlighted, const char *text);  // centred, font 1 when highlighted
 void diff_indicator_draw(void);                             // one box per colour in play
+// The indicator alone drawn again over the menu picture and shown: the animation_draw of a still
+// screen whose other contents keep clear of it.
+void diff_indicator_redraw(MenuScreen *s);
 
 // The instructions screen behind the main menu's "Instructions" line.
 constexpr int instructions_line_max = 34;   // characters that fit across the smallest screen

@@ -56,13 +56,17 @@ void menu_screen_run(MenuScreen *s) {
     s->done = 0;
     if (!s->text_entry) turnssincekey = 0;
     const int pads_in_game = pad_game_keys(0);  // a menu over a game moves with the arrows too
-    bool changed = true;  // since the last drawing
+    bool changed = true;       // since the last drawing
+    bool frame_moved = false;  // since the last drawing, a block frame shown
     for (;;) {
-        if (turns <= 1 && s->draw && (changed || !s->still)) {  // behind the clock: skip the drawing
-            s->draw(s);
-            changed = false;
+        if (turns <= 1 && s->draw) {  // behind the clock: skip the drawing, not the logic
+            if (!s->still || changed)
+                s->draw(s);
+            else if (frame_moved)
+                (s->animation_draw ? s->animation_draw : s->draw)(s);
+            changed = frame_moved = false;
         }
-        if (s->animate && pieces_anim_update()) changed = true;
+        if (s->animate && pieces_anim_update()) frame_moved = true;
         int pressed = 0;
         do {  // poll the queue until the next turn, acting on every press as it comes
             int chr = 0;
@@ -117,7 +121,17 @@ void menu_line_draw(int y, int highlighted, const char *text) {
     v_print(scr_x_size / 2, y, highlighted ? 1 : 0, text);
 }
 
+static int diff_indicator_left(void) { return diffx - (piecetypes * box_x_size) / 2; }
+
 void diff_indicator_draw(void) {
-    const int x0 = diffx - (piecetypes * box_x_size) / 2;
+    const int x0 = diff_indicator_left();
     for (int i = 0; i < piecetypes; i++) box_draw(x0 + i * box_x_size, diffy, i + 1);
+}
+
+void diff_indicator_redraw(MenuScreen *) {
+    int x = diff_indicator_left(), y = diffy, w = piecetypes * box_x_size, h = box_y_size;
+    if (!v_cut_screen(&x, &y, &w, &h)) return;
+    v_drawscrarea(bmp_menu.pixels, x, y, w, h);
+    diff_indicator_draw();
+    virt_cpyarea(x, y, w, h);
 }

@@ -216,6 +216,8 @@ static void topten_screen_draw(MenuScreen *) { topten_draw(-1); }
 void topten(void) {
     MenuScreen s = {};
     s.draw = topten_screen_draw;
+    s.still = 1;
+    s.animation_draw = diff_indicator_redraw;
     s.key = topten_key;
     s.idle = topten_idle;
     s.idle_limit = 10.0f;

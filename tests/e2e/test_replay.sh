@@ -6,7 +6,8 @@ source "$(dirname "$0")/lib.sh"
 
 gf_begin
 
-# No animated background and the still block set 1, so that a finished game is a still picture.
+# No animated background and block set 1, so that a finished game is a still picture but for the
+# glints of some blocks.
 GF_USER_CONFIG="0 2 1
 5
 1
@@ -16,6 +17,29 @@ GF_USER_CONFIG="0 2 1
 276 275 303 273 274
 97 100 113 119 115
 0 0"
+# The finished game's picture stands still but for the NEXT preview: its blocks go on glinting until
+# Escape, and the replay ends on the glint of that very turn, which no screenshot can catch. So the
+# replay's end is the game's final picture, exactly, but for the preview, where each block may be
+# caught in another glint (a glint changes fewer than 50 of a block's pixels, another colour over 140).
+gf_well_layout
+preview_x=$(gf_cfg nx_x0 2)
+preview_y=$(gf_cfg nx_y0 2)
+glint_max=64
+# Picture $1 with the NEXT preview blacked out, as PNG $2.
+without_preview() {
+    convert "$1" -fill black -draw "rectangle $preview_x,$preview_y $((preview_x + box_x - 1)),$((preview_y + 3 * box_y - 1))" "png:$2"
+}
+# Picture $1 is the game's final picture, up to the glints of the preview.
+game_final_picture() {
+    without_preview "$1" "$GF_E2E_TMP/masked.png"
+    [ "$(gf_diff "$GF_E2E_TMP/masked.png" "$GF_E2E_TMP/final-masked.png")" = 0 ] || return 1
+    local k n
+    for k in 0 1 2; do
+        n=$(gf_diff_near "$1" "$(gf_shotfile final)" "${box_x}x$box_y+$preview_x+$((preview_y + k * box_y))")
+        [ "$n" -le "$glint_max" ] || return 1
+    done
+}
+
 gf_start_game +p 1
 gf_find_window
 gf_shot start
@@ -41,7 +65,8 @@ for _ in 1 2 3 4 5 6; do
     gf_key p
     sleep 2  # a running game shows PAUSED by then; waiting for something that must not happen
     gf_shot final-again
-    if [ "$(gf_diff "$(gf_shotfile final)" "$(gf_shotfile final-again)")" = 0 ]; then
+    without_preview "$(gf_shotfile final)" "$GF_E2E_TMP/final-masked.png"
+    if game_final_picture "$(gf_shotfile final-again)"; then
         over=1
         break
     fi
@@ -87,8 +112,8 @@ gf_log "ok: damaged copy refused: $(cat "$GF_E2E_TMP/bad.err")"
 gf_start_game +replay "$file"
 gf_find_window
 gf_key Right Right
-gf_wait_shot replay-final 90 like "$(gf_shotfile final)"
-gf_expect_same "$(gf_shotfile final)" "$(gf_shotfile replay-final)" "the replay's last frame is the game's"
+gf_wait_for replay-final 90 "the game's final picture" game_final_picture
+gf_log "ok: the replay's last frame is the game's"
 gf_key Escape
 gf_expect_exit 20 0
 gf_log "ok: +replay left with Escape"
@@ -107,7 +132,7 @@ gf_wait_still list 20 "" 0.5
 gf_key Down
 gf_wait_shot list-unreadable 20 unlike "$(gf_shotfile list)"
 gf_key Up Return Right Right
-gf_wait_shot list-watched 90 like "$(gf_shotfile final)"
+gf_wait_for list-watched 90 "the game's final picture" game_final_picture
 gf_log "ok: the game chosen in the list plays to its last frame"
 gf_key Escape
 gf_wait_shot list-again 20 like "$(gf_shotfile list)"

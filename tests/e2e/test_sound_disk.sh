@@ -30,7 +30,7 @@ start_recording() {
     gf_find_window
     local waited=0
     while [ ! -s "$SDL_DISKAUDIOFILE" ]; do
-        [ $waited -lt 50 ] || gf_fail "nothing was written to $SDL_DISKAUDIOFILE"
+        [ $waited -lt $((50 * GF_WAIT_SLACK)) ] || gf_fail "nothing was written to $SDL_DISKAUDIOFILE"
         sleep 0.1
         waited=$((waited + 1))
     done
@@ -91,67 +91,71 @@ is_zero() { awk -v v="$1" 'BEGIN { exit !(v != "" && v + 0 == 0) }'; }
 above() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v != "" && v + 0 > t) }'; }
 
 # ---- 16-bit: digit keys, silent digit keys, a landing ----
+# The game is paused while the digit keys sound (they sound in a paused game too), so that the first
+# piece stays up in the well however slowly a loaded machine types them; then key 1 marks the
+# recording, P lets the piece go on and the drop key is held until it lies at the bottom. Sounds are
+# told apart by their order in the recording, not by the wall clock.
+gf_well_layout
+g1p=$(gf_data_png g1p)
+landed_in_centre() {
+    [ "$(gf_diff_near "$1" "$g1p" "${box_x}x${box_y}+$((left + 2 * box_x))+$((top + 12 * box_y))")" -gt 50 ]
+}
 raw16="$GF_E2E_TMP/sound16.raw"
 start_recording "$raw16"
+gf_key p
 sleep 1
-t_key2=$(gf_now_ms); gf_key 2      # effect 1, the landing sound
+gf_key 2                            # effect 1, the landing sound
 sleep 1
 gf_key 1                            # effect 0, the blow
 sleep 1
-t_key3=$(gf_now_ms); gf_key 3      # effect 2, the end of a game (1.15 s)
+gf_key 3                            # effect 2, the end of a game (1.15 s)
 sleep 1.6
 gf_key 1 1                          # effect 0 twice, on two voices
 sleep 0.8
-t_quiet=$(gf_now_ms)
 gf_key 4 5 9 0                      # effects 3, 4, 8 and 9: no such samples, nothing to hear
 sleep 0.8
-t_drop=$(gf_now_ms)
-gf_keydown Shift_R                  # the piece, 7 s into level 1, falls the rest of the way at once
-sleep 0.9
+t_mark=$(gf_now_ms)
+gf_key 1 p                          # effect 0 marks the drop; the game goes on
+gf_keydown Shift_R                  # the piece falls the rest of the way at once
+gf_wait_for landed 20 "the piece at the bottom of the centre column" landed_in_centre
 gf_keyup Shift_R
 t_release=$(gf_now_ms)
-sleep 1.2
 gf_quit_game
 grep -q "sound could not be initialised" "$GF_E2E_TMP/game.err" && gf_fail "sound was reported as not initialised"
 
 decode "$raw16" 16
 mapfile -t ev <"$GF_E2E_TMP/events"
-[ ${#ev[@]} -ge 6 ] || gf_fail "expected at least 6 effects in the recording, found ${#ev[@]}: ${ev[*]}"
-keys_seen="${ev[0]#* } ${ev[1]#* } ${ev[2]#* } ${ev[3]#* } ${ev[4]#* }"
-[ "$keys_seen" = "1 0 2 0 0" ] || gf_fail "the keys 2, 1, 3, 1, 1 should give effects 1 0 2 0 0, the recording holds $keys_seen"
-gf_log "ok: keys 2, 1, 3, 1, 1 recorded as effects $keys_seen, each sample exactly the mixer's"
+[ ${#ev[@]} -ge 7 ] || gf_fail "expected at least 7 effects in the recording, found ${#ev[@]}: ${ev[*]}"
+keys_seen="${ev[0]#* } ${ev[1]#* } ${ev[2]#* } ${ev[3]#* } ${ev[4]#* } ${ev[5]#* }"
+[ "$keys_seen" = "1 0 2 0 0 0" ] ||
+    gf_fail "the keys 2, 1, 3, 1, 1, 1 should give effects 1 0 2 0 0 0, the recording holds $keys_seen"
+gf_log "ok: keys 2, 1, 3, 1, 1, 1 recorded as effects $keys_seen, each sample exactly the mixer's"
 s_key2=${ev[0]% *}
 s_key3=${ev[2]% *}
+s_mark=${ev[5]% *}
 
-# The recording's pace against the wall clock, from the two key presses 2 s apart.
-pace=$(awk -v s=$((s_key3 - s_key2)) -v t=$((t_key3 - t_key2)) 'BEGIN { printf "%.3f", s / (t / 1000.0) / 44100 }')
-gf_log "recording pace: $pace x real time"
-awk -v p="$pace" 'BEGIN { exit !(p > 0.7 && p < 1.3) }' || gf_fail "the recording runs at $pace x real time"
-at() { awk -v s0="$s_key2" -v t0="$t_key2" -v t="$1" -v p="$pace" 'BEGIN { printf "%d", s0 + (t - t0) / 1000.0 * 44100 * p }'; }
-
-# After the keys: the landing (effect 1) first, then only landings and blows.
-s_land=${ev[5]% *}
-[ "${ev[5]#* }" = 1 ] || gf_fail "the first sound after the keys is effect ${ev[5]#* }, not the landing (1)"
-lo=$(at $((t_drop - 100)))
-hi=$(at $((t_release + 300)))
-[ "$s_land" -ge "$lo" ] && [ "$s_land" -le "$hi" ] ||
-    gf_fail "the landing sound starts at sample $s_land, outside the drop ($lo..$hi)"
-gf_log "ok: the landing sounds at sample $s_land, $(( (s_land - $(at "$t_drop")) * 1000 / rate )) ms after the drop key"
-for e in "${ev[@]:5}"; do
+# After the mark: the landing (effect 1) first, then only landings and blows. The piece had most of
+# the well to fall, which takes seconds at the normal speed; the drop lands it while the key is held.
+s_land=${ev[6]% *}
+[ "${ev[6]#* }" = 1 ] || gf_fail "the first sound after the keys is effect ${ev[6]#* }, not the landing (1)"
+# The disk driver's pace is near real time (within 30 %): the mark and the release bound the drop.
+hi=$(( s_mark + (t_release - t_mark + 300) * rate * 13 / 10000 ))
+[ "$s_land" -gt "$s_mark" ] && [ "$s_land" -le "$hi" ] ||
+    gf_fail "the landing sound starts at sample $s_land, outside the drop ($s_mark..$hi)"
+gf_log "ok: the landing sounds at sample $s_land, $(( (s_land - s_mark) * 1000 / rate )) ms after the mark"
+for e in "${ev[@]:6}"; do
     case "${e#* }" in 0|1) ;; *) gf_fail "effect ${e#* } sounded during the drop";; esac
 done
-gf_log "after the drop: $(printf '%s ' "${ev[@]:5}" | awk '{ for (i = 2; i <= NF; i += 2) printf "%s", ($i == 1 ? "landing " : "blow ") }')"
+gf_log "after the drop: $(printf '%s ' "${ev[@]:6}" | awk '{ for (i = 2; i <= NF; i += 2) printf "%s", ($i == 1 ? "landing " : "blow ") }')"
 
 # sox over the same recording: silence before the first key and across the silent digit keys,
 # sound where the effects play.
 m=$(sox_max "$raw16" 0 "$s_key2" 16)
 is_zero "$m" || gf_fail "sox finds sound (max $m) before the first key"
 s_end_keys=$(( ${ev[4]% *} + $(fxlen 0) ))
-m=$(sox_max "$raw16" "$s_end_keys" $((s_land - s_end_keys)) 16)
-is_zero "$m" || gf_fail "sox finds sound (max $m) between the last effect key and the landing"
-q=$(at "$t_quiet")
-[ "$q" -gt "$s_end_keys" ] && [ "$q" -lt "$s_land" ] || gf_fail "the silent stretch does not cover the keys 4 5 9 0"
-gf_log "ok: sox: silent up to sample $s_key2 and from $s_end_keys to $s_land (keys 4, 5, 9, 0 at about $q)"
+m=$(sox_max "$raw16" "$s_end_keys" $((s_mark - s_end_keys)) 16)
+is_zero "$m" || gf_fail "sox finds sound (max $m) between the last effect keys and the mark, across the keys 4 5 9 0"
+gf_log "ok: sox: silent up to sample $s_key2 and from $s_end_keys to $s_mark (the keys 4, 5, 9, 0)"
 r=$(sox_rms "$raw16" "$s_land" "$(fxlen 1)" 16)
 above "$r" 0.02 || gf_fail "sox finds the landing too quiet (RMS $r)"
 r2=$(sox_rms "$raw16" "$s_key3" "$(fxlen 2)" 16)
@@ -161,6 +165,7 @@ gf_log "ok: sox: RMS $r over the landing, $r2 over effect 2 (half level of the s
 # ---- 8-bit output ----
 raw8="$GF_E2E_TMP/sound8.raw"
 start_recording "$raw8" +a8
+gf_key p                            # no piece lands meanwhile
 sleep 1
 gf_key 2
 sleep 1

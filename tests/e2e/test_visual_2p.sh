@@ -30,12 +30,18 @@ wells_diff() {
 g2p=$(gf_data_png g2p)
 # The two-player game screen is up in picture $1: its picture shows left of the first well.
 screen_up() { [ "$(gf_diff_near "$1" "$g2p" "$((left0 - 8))x$((2 * box_y))+0+$((top0 + 11 * box_y))")" = 0 ]; }
-# Both wells show the same red flames in picture $1. A screenshot can fall between the two wells'
-# updates of one turn: then the next one will do.
+# Left alone, each player's pieces fall in the centre column and pile up there, in each well its own
+# colours, from a few seconds into the game; the columns beside it stay the shared background until a
+# player steers a piece there.
+# Both wells show the same red flames in picture $1, in columns 0-1 and 3-4. A screenshot can fall
+# between the two wells' updates of one turn: then the next one will do.
 same_red_flames() {
-    local r g b
-    [ "$(wells_diff "$1" "$(lower 0 0 4)" "$(lower 1 0 4)")" = 0 ] || return 1
-    read -r r g b <<<"$(gf_mean "$1" "$(lower 0 0 4)")"
+    local r g b r2 g2 b2
+    [ "$(wells_diff "$1" "$(lower 0 0 1)" "$(lower 1 0 1)")" = 0 ] || return 1
+    [ "$(wells_diff "$1" "$(lower 0 3 4)" "$(lower 1 3 4)")" = 0 ] || return 1
+    read -r r g b <<<"$(gf_mean "$1" "$(lower 0 0 1)")"
+    read -r r2 g2 b2 <<<"$(gf_mean "$1" "$(lower 0 3 4)")"
+    r=$(((r + r2) / 2)) g=$(((g + g2) / 2))
     [ "$r" -ge 40 ] && [ $((3 * g)) -le "$r" ]
 }
 
@@ -53,39 +59,47 @@ while :; do
     [ $took -lt 1900 ] || break
     screen_up "$(gf_shotfile "start-$n")" || continue
     for p in 0 1; do
-        m=$(gf_max "$(gf_shotfile "start-$n")" "$(lower $p 0 4)")
-        [ "$m" = 0 ] || gf_fail "well $p is not black $took ms after the start (max $m)"
+        for columns in "0 1" "3 4"; do
+            m=$(gf_max "$(gf_shotfile "start-$n")" "$(lower $p $columns)")
+            [ "$m" = 0 ] || gf_fail "well $p is not black in columns ${columns/ /-} $took ms after the start (max $m)"
+        done
     done
     black=$((black + 1))
 done
 gf_log "ok: both wells black in $black pictures within 1.9 s of the start"
 
 gf_wait_for flames 10 "the same red flames in both wells" same_red_flames
-read -r r g b <<<"$(gf_mean "$(gf_shotfile flames)" "$(lower 0 0 4)")"
-gf_log "ok: both wells show the same red flames, pixel for pixel (mean rgb($r,$g,$b))"
+read -r r g b <<<"$(gf_mean "$(gf_shotfile flames)" "$(lower 0 0 1)")"
+gf_log "ok: both wells show the same red flames, pixel for pixel (mean rgb($r,$g,$b) in columns 0-1)"
 
-# Player 0 drops in column 2 (right Shift); player 1 moves right twice (D) and drops (Q). The keys
-# are let go before the pieces reach the bottom, so that the next pieces fall at the normal speed.
-# The wells share their background, so a cell that differs between them holds a block in one of them.
+# Player 0 moves left twice (Left) and player 1 right twice (D); both drop (right Shift, Q). The
+# wells share their background, so a cell that differs between them holds a block in one of them:
+# player 0's at the bottom of column 0, player 1's at the bottom of column 4. The drop keys are held
+# for about half the well; how far the pieces really fell fast does not matter (they land all the
+# same, a loaded machine only later), and whatever fell fast after them fell in the centre column.
+# Columns 1 and 3 keep the shared background.
 landed() {
     local a b
-    a=$(wells_diff "$1" "$(bottom_cell 0 2)" "$(bottom_cell 1 2)")
+    a=$(wells_diff "$1" "$(bottom_cell 0 0)" "$(bottom_cell 1 0)")
     b=$(wells_diff "$1" "$(bottom_cell 0 4)" "$(bottom_cell 1 4)")
     [ "$a" -gt 100 ] && [ "$b" -gt 100 ]
 }
-gf_key d d
+gf_key Left Left d d
 # Q goes down before right Shift and up after it: xdotool types a letter while Shift is held by
 # letting Shift go and pressing it again, which would leave player 0's drop key down.
 gf_keydown q
 gf_keydown Shift_R
-sleep 0.5                   # most of the well at the drop speed; the pieces settle at the normal one
+sleep 0.4
 gf_keyup Shift_R
 gf_keyup q
-gf_wait_for dropped 10 "the pieces at the bottom of column 2 (player 0) and column 4 (player 1) alone" landed
+gf_wait_for dropped 15 "the pieces at the bottom of column 0 (player 0) and column 4 (player 1)" landed
 # A screenshot can fall between the two wells' updates of one turn, and a piece of three equal
 # colours bursts into particles: take a few shots and expect one where the wells agree.
-left_columns_alike() { [ "$(wells_diff "$1" "$(lower 0 0 1)" "$(lower 1 0 1)")" = 0 ]; }
-gf_wait_for alike 10 "columns 0-1 of the two wells alike after the drops" left_columns_alike
+columns_alike() {
+    [ "$(wells_diff "$1" "$(lower 0 1 1)" "$(lower 1 1 1)")" = 0 ] &&
+        [ "$(wells_diff "$1" "$(lower 0 3 3)" "$(lower 1 3 3)")" = 0 ]
+}
+gf_wait_for alike 10 "columns 1 and 3 of the two wells alike after the drops" columns_alike
 gf_log "ok: each player's piece landed in its own well; the shared background still matches"
 
 gf_key Escape               # the pause menu hides the blocks: the wells below its panel are alike again

@@ -37,6 +37,7 @@ protected:
 // The three background modes: the game picture, black while the level starts, the effect buffer.
 TEST_F(BoardDraw, BackgroundModes) {
     for (int i = 0; i < W() * H(); i++) s.bgbuf[i] = static_cast<unsigned char>(i % 90);
+    bg_changed();
 
     dbackground = 0;
     bgnumframes = 5;
@@ -69,6 +70,7 @@ TEST_F(BoardDraw, EffectValuesAboveTheRampShowTheBrightestEntry) {
     bgnumframes = 0;
     for (const Case &c : cases) {
         std::fill(s.bgbuf.begin(), s.bgbuf.end(), c.value);
+        bg_changed();
         board_draw(&player[0], 0, 0);
         EXPECT_EQ(s.at(L() + 3, T() + 7), mypalx[c.entry]) << "value " << int(c.value);
         EXPECT_EQ(s.at(L() + W() - 1, T() + H() - 1), mypalx[c.entry]) << "value " << int(c.value);
@@ -79,6 +81,7 @@ TEST_F(BoardDraw, BothBoardsOfATwoPlayerGameShowTheSameEffect) {
     players = 2;
     dbackground = 1;
     for (int i = 0; i < W() * H(); i++) s.bgbuf[i] = static_cast<unsigned char>(i * 7 % 96);
+    bg_changed();
     board_draw(&player[0], 0, 0);
     board_draw(&player[1], 0, 0);
     for (int y = 0; y < H(); y++)
@@ -529,6 +532,7 @@ static void expect_same_as_plain_drawing(tiny::Screen &s, unsigned seed, int rou
         else bmp_game[1].pixels = s.game_px[1].data();
         dispframenum = pick(2);
         for (auto &v : s.bgbuf) v = static_cast<unsigned char>(gen());
+        bg_changed();
         for (int k = 0; k < 6; k++) p_curframe[k] = pick(tiny::Screen::frames_of(k + 1) + 1) - (k == 3);
         Player &p = player[pick(2)];
         p.state = states[pick(7)];
@@ -604,13 +608,15 @@ TEST(BoardDrawOnePass, SixteenPixelBlocksSameAsThePlainDrawing) {
     }
     shape_set_one(s, kBlock, kBlock);
     s.bgbuf.assign(board_x_pix_size * board_y_pix_size, 0);
+    bg_changed();
     expect_same_as_plain_drawing(s, 1616, 300);
     s.release();
 }
 
 // Both wells show the effect from one picture in screen pixels, made again when the effect or the
-// palette changed: a change of a single byte anywhere in the effect, or of one palette entry, shows
-// at the very next drawing of either well.
+// palette changed: a change of a single byte anywhere in the effect (made known with bg_changed, as
+// the effects' steps do), a step of a real effect, or a change of one palette entry shows at the
+// very next drawing of either well.
 TEST(BoardDrawOnePass, AChangedEffectOrPaletteShowsAtTheNextDrawing) {
     tiny::Screen s;
     s.build();
@@ -623,19 +629,31 @@ TEST(BoardDrawOnePass, AChangedEffectOrPaletteShowsAtTheNextDrawing) {
         const char *what;
         int byte;  // the effect byte changed, -1 for none
         bool palette;
+        bool effect_step;
     } cases[] = {
-        {"the first byte", 0, false},
-        {"a byte in the middle", n / 2 + 3, false},
-        {"the last byte", n - 1, false},
-        {"the palette entry of the last byte", -1, true},
+        {"the first byte", 0, false, false},
+        {"a byte in the middle", n / 2 + 3, false, false},
+        {"the last byte", n - 1, false, false},
+        {"the palette entry of the last byte", -1, true, false},
+        {"a step of the wandering flames", -1, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < n; i++) s.bgbuf[i] = static_cast<unsigned char>(i % 90);
+        bg_changed();
+        if (c.effect_step) {
+            srand(7);
+            bg_init(1);
+            for (int k = 0; k < 20; k++) bg_update();
+        }
         board_draw(&player[0], 0, 0);  // the picture made from the effect as it was
         std::vector<uint16_t> before(vscr, vscr + tiny::SCR_W * tiny::SCR_H);
-        if (c.byte >= 0) s.bgbuf[c.byte] = static_cast<unsigned char>(s.bgbuf[c.byte] + 1);
+        if (c.byte >= 0) {
+            s.bgbuf[c.byte] = static_cast<unsigned char>(s.bgbuf[c.byte] + 1);
+            bg_changed();
+        }
         if (c.palette) mypalx[bg_palette_index(s.bgbuf[n - 1])] ^= 0x0421;
+        if (c.effect_step) bg_update();
         for (int k = 0; k < 2; k++) {
             board_draw(&player[k], 0, 0);
             std::vector<uint16_t> fast(vscr, vscr + tiny::SCR_W * tiny::SCR_H);
@@ -649,6 +667,7 @@ TEST(BoardDrawOnePass, AChangedEffectOrPaletteShowsAtTheNextDrawing) {
             }
         }
         if (c.palette) mypalx[bg_palette_index(s.bgbuf[n - 1])] ^= 0x0421;
+        if (c.effect_step) bg_done();
     }
     s.release();
 }

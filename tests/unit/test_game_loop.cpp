@@ -504,13 +504,23 @@ TEST_F(GameLoop, PadsPlayTheirPlayers) {
     EXPECT_EQ(pad_game_keys(0), 0);
 }
 
-TEST_F(GameLoop, TurnsRunOnTheClockAndDrawEveryTurn) {
+// Each turn's picture, both wells and the rest, reaches the display in one call: a display that
+// shows every call at once never shows one well a turn ahead of the other. (Both players hold
+// their drop keys, so that every turn moves a piece: a turn that changes nothing on the display
+// sends nothing to it.)
+TEST_F(GameLoop, TurnsRunOnTheClockAndDrawEveryTurnInOneGo) {
     timer_set_source(fake_clock);
     fake_us = 3 * 1000000LL + 990000;  // across a second boundary
     quit_at_us = fake_us + 30 * 20000;
+    players = 2;
+    push_key(key_drop[0], 1);
+    push_key(key_drop[1], 1);
+    const int before = gfx_display_calls();
     game();
     EXPECT_EQ(logic_turns(), 30);
     EXPECT_EQ(dispframenum, 30);
+    // The picture drawn before the first turn shows with the first turn's.
+    EXPECT_EQ(gfx_display_calls() - before, 30);
 }
 
 // The wait between turns sleeps once, to the boundary: with a clock that moves only while the game

@@ -238,7 +238,107 @@ TEST_F(Display, WholeCopySendsOnlyTheChangedRows) {
     }
 }
 
+// Once the display shows the game, a rectangle copy sends only the band of its rows that differ
+// from what the display shows, and nothing at all when none does; a rectangle that leaves the
+// virtual screen is sent whole. Marks written straight into the display show what was left alone.
+TEST_F(Display, RectangleCopySendsOnlyItsChangedRows) {
+    std::vector<uint16_t> v = pattern();
+    ASSERT_EQ(gfx_init(), 1);
+    for (int k : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "scale " << k);
+        ASSERT_EQ(gfx_set_scale(k), 1);
+        gfx_virt_cpy(v.data());
+        const struct {
+            int x, y, w, h;
+            int first, last;            // rows changed (in the whole picture); first > last: none
+            int sent_first, sent_last;  // rows sent; sent_first > sent_last: none, and no update
+        } cases[] = {
+            {4, 5, 10, 12, 8, 9, 8, 9},      // a band inside
+            {4, 5, 10, 12, 2, 20, 5, 16},    // changes above and below the rectangle: all of it
+            {4, 5, 10, 12, 1, 0, 1, 0},      // nothing changed
+            {4, 5, 10, 12, 25, 26, 1, 0},    // changes only below the rectangle
+            {0, 0, W, H, H - 1, H - 1, H - 1, H - 1},
+            {-2, 3, 10, 4, 1, 0, 3, 6},      // leaves the screen: sent whole
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " rows " << c.first
+                                            << ".." << c.last);
+            for (int y = c.first; y <= c.last; y++)
+                for (int x = 0; x < W; x++) v[(size_t)y * W + x] ^= 0x0F0F;
+            fill_display(BG);
+            const DisplayRect before = gfx_last_update();
+            gfx_virt_cpyarea(v.data(), c.x, c.y, c.w, c.h);
+            for (int y = 0; y < k * H; y++)
+                for (int x = 0; x < k * W; x++) {
+                    const int vx = x / k, vy = y / k;
+                    const bool sent = vy >= c.sent_first && vy <= c.sent_last && vx >= c.x && vx < c.x + c.w;
+                    ASSERT_EQ(display_at(x, y), sent ? v[(size_t)vy * W + vx] : BG) << x << "," << y;
+                }
+            const DisplayRect r = gfx_last_update();
+            if (c.sent_first > c.sent_last) {
+                EXPECT_EQ(r.y, before.y);
+                EXPECT_EQ(r.h, before.h);
+            } else {
+                EXPECT_EQ(r.y, k * std::max(c.sent_first, c.y));
+                EXPECT_EQ(r.h, k * (c.sent_last - std::max(c.sent_first, c.y) + 1));
+            }
+            gfx_virt_cpy(v.data());  // the whole picture again for the next case
+        }
+    }
+}
+
 // The scale is kept within 1..4, and the configuration's switch maps onto it.
+// Copies made within a batch reach the display together, in one call at its end, each at its
+// place; outside a batch every copy is a call of its own.
+TEST_F(Display, ABatchOfCopiesReachesTheDisplayInOneCall) {
+    const std::vector<uint16_t> v = pattern();
+    ASSERT_EQ(gfx_init(), 1);
+    struct Case {
+        const char *name;
+        bool batch;
+        int copies;
+        int calls;
+    };
+    const Case cases[] = {
+        {"two copies in a batch", true, 2, 1},
+        {"one copy in a batch", true, 1, 1},
+        {"an empty batch", true, 0, 0},
+        {"two copies without a batch", false, 2, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fill_display(BG);
+        const int before = gfx_display_calls();
+        if (c.batch) gfx_batch_begin();
+        for (int k = 0; k < c.copies; k++) gfx_virt_cpyarea(v.data(), 10 * k, 5 * k, 8, 6);
+        if (c.batch) {
+            EXPECT_EQ(gfx_display_calls(), before) << "shown before the batch ended";
+            gfx_batch_end();
+        }
+        EXPECT_EQ(gfx_display_calls(), before + c.calls);
+        for (int k = 0; k < c.copies; k++) {
+            EXPECT_EQ(display_at(10 * k, 5 * k), v[(size_t)(5 * k) * W + 10 * k]);
+            EXPECT_EQ(display_at(10 * k + 7, 5 * k + 5), v[(size_t)(5 * k + 5) * W + 10 * k + 7]);
+        }
+    }
+}
+
+// A mode change within a batch (Alt + Return in a turn) makes a new display: the batch ends on it
+// without handing it the old display's rectangles that leave it.
+TEST_F(Display, ABatchSurvivesAModeChangeWithinIt) {
+    const std::vector<uint16_t> v = pattern();
+    ASSERT_EQ(gfx_set_scale(2), 1);
+    ASSERT_EQ(gfx_init(), 1);
+    gfx_batch_begin();
+    gfx_virt_cpyarea(v.data(), 30, 20, 10, 10);  // 60,40 to 80,60 at scale 2: outside a display of scale 1
+    ASSERT_EQ(gfx_set_scale(1), 1);
+    const int before = gfx_display_calls();
+    gfx_batch_end();
+    EXPECT_EQ(gfx_display_calls(), before) << "nothing of the batch fits the new display";
+    ASSERT_TRUE(has_display());
+    EXPECT_EQ(display().w, W);
+}
+
 TEST_F(Display, ScaleSettingsStayInRange) {
     const struct {
         int set, want;

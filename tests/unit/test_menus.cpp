@@ -260,29 +260,41 @@ TEST_F(ScreenLoop, StillScreenIsDrawnOnlyAfterAKeyOrTheIdleAction) {
 }
 
 // The blocks' animation changes what a still screen shows: it is drawn again when a frame moves
-// on (every 0.1 s here, five turns), and only then.
+// on (every 0.1 s here, five turns), and only then; by its animation_draw where it has one.
 TEST_F(ScreenLoop, StillScreenFollowsTheBlockAnimation) {
     static std::vector<int> frames_drawn;
-    frames_drawn.clear();
+    static int whole_draws;
     BlockAnim &a = piece[0];
     a.frames = 2;
     a.frame_times = static_cast<float *>(realloc(a.frame_times, 2 * sizeof(float)));
     a.frame_times[0] = a.frame_times[1] = 0.1f;
-    setn = 0;
-    p_curframe[0] = 0;
-    p_timeleft[0] = 0.1f;
-    p.done_after = 1;
-    step_clock::at(300, [] { press('k'); });
-    MenuScreen s = probe_screen();
-    s.still = 1;
-    s.animate = 1;
-    s.draw = [](MenuScreen *) { frames_drawn.push_back(p_curframe[0]); };
-    menu_screen_run(&s);
-    step_clock::script.clear();
-    EXPECT_FALSE(timed_out);
-    ASSERT_GE(frames_drawn.size(), 50u);  // some 300 turns, a frame every five
-    EXPECT_LE(frames_drawn.size(), 62u);
-    for (size_t k = 1; k < frames_drawn.size(); k++) ASSERT_NE(frames_drawn[k], frames_drawn[k - 1]) << k;
+    for (bool own_animation_draw : {false, true}) {
+        SCOPED_TRACE(own_animation_draw ? "with an animation_draw" : "without one");
+        frames_drawn.clear();
+        whole_draws = 0;
+        setn = 0;
+        p_curframe[0] = 0;
+        p_timeleft[0] = 0.1f;
+        p = Probe{};
+        p.done_after = 1;
+        step_clock::install(20000);
+        step_clock::at(300, [] { press('k'); });
+        MenuScreen s = probe_screen();
+        s.still = 1;
+        s.animate = 1;
+        s.draw = [](MenuScreen *) {
+            whole_draws++;
+            frames_drawn.push_back(p_curframe[0]);
+        };
+        if (own_animation_draw) s.animation_draw = [](MenuScreen *) { frames_drawn.push_back(p_curframe[0]); };
+        menu_screen_run(&s);
+        step_clock::script.clear();
+        EXPECT_FALSE(timed_out);
+        ASSERT_GE(frames_drawn.size(), 50u);  // some 300 turns, a frame every five
+        EXPECT_LE(frames_drawn.size(), 62u);
+        for (size_t k = 1; k < frames_drawn.size(); k++) ASSERT_NE(frames_drawn[k], frames_drawn[k - 1]) << k;
+        EXPECT_EQ(whole_draws, own_animation_draw ? 1 : static_cast<int>(frames_drawn.size()));
+    }
 }
 
 // Up and down held on a screen of lines repeat 0.4 s after the turn of the press, then every 0.1 s
@@ -693,6 +705,40 @@ TEST_F(MenuDrawing, DifficultyIndicatorShowsOneBoxPerColour) {
             EXPECT_EQ(count_in_rect(box_colour(setn, i + 1), x0 + 16 * i, diffy, 16, 16), want) << i;
         }
         EXPECT_EQ(count_in_rows(box_colour(setn, types + 1), 0, scr_y_size), 0);
+    }
+}
+
+// When only the blocks' animation moved on, the main menu and the high-score table draw the
+// indicator again over the menu picture: the very screen a whole drawing gives, transparent block
+// pixels included.
+TEST_F(MenuDrawing, IndicatorRedrawGivesTheWholeDrawingsPicture) {
+    BlockAnim &a = piece[0];
+    a.frames = 2;
+    a.frame_times = static_cast<float *>(realloc(a.frame_times, 2 * sizeof(float)));
+    a.frame_times[0] = a.frame_times[1] = 0.1f;
+    a.pixels = static_cast<uint16_t *>(realloc(a.pixels, 2 * 256 * sizeof(uint16_t)));
+    for (int i = 0; i < 256; i++) a.pixels[256 + i] = i % 3 == 0 ? a.key : 0x7777;  // frame 1: see-through
+    piecetypes = 5;
+    setn = 0;
+    const struct {
+        const char *what;
+        void (*draw)(void);
+    } screens[] = {
+        {"main menu", [] { menu_draw(2); }},
+        {"high scores", [] { topten_draw(-1); }},
+    };
+    const size_t n = (size_t)scr_x_size * scr_y_size;
+    for (const auto &sc : screens) {
+        SCOPED_TRACE(sc.what);
+        p_curframe[0] = 0;
+        sc.draw();
+        const std::vector<uint16_t> before(vscr, vscr + n);
+        p_curframe[0] = 1;
+        diff_indicator_redraw(nullptr);
+        const std::vector<uint16_t> redrawn(vscr, vscr + n);
+        sc.draw();
+        EXPECT_EQ(redrawn, std::vector<uint16_t>(vscr, vscr + n));
+        EXPECT_NE(redrawn, before);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -759,6 +760,55 @@ TEST_F(ReplayLoop, ReturnLeavesTheReplayOfAFinishedGameOnly) {
     EXPECT_NE(scripted::escape_at_us, 0) << "Escape was needed";
     EXPECT_GE(replay_turns_played(), 850u) << "the first Return, early in the game, left";
     EXPECT_LT(replay_turns_played(), r.result.turns) << "left at the second Return, before the end";
+}
+
+// Colour 2's blocks are animated; a game that begins part way through one of its frames is
+// replayed with the same frame changes, so that the replay's last picture is the game's own.
+TEST_F(ReplayLoop, TheReplayEndsOnTheGamesLastPictureWithTheBlocksAnimatedAlike) {
+    p_curframe[1] = 1;
+    p_timeleft[1] = 0.03f;  // of the frame's 0.1 s
+    ASSERT_FALSE(play_live(2, 3).empty());
+    const std::vector<uint16_t> live(vscr, vscr + tiny::SCR_W * tiny::SCR_H);
+    int animated = 0;
+    for (int k = 0; k < 3; k++) animated += static_cast<int>(std::count(live.begin(), live.end(), tiny::block_pixel(0, 2, k)));
+    ASSERT_GT(animated, 0) << "no animated block is on screen at the end: the picture shows nothing";
+
+    p_curframe[1] = 0;  // the menus went on animating meanwhile
+    p_timeleft[1] = 0.1f;
+    scripted::escape_at_us = scripted::now_us + 10 * 1000000LL;  // long after the replay's last turn
+    ASSERT_EQ(replay_play_file(replay_list(replay_dir())[0].c_str()), 1);
+    int differ = 0;
+    for (size_t i = 0; i < live.size(); i++) differ += vscr[i] != live[i];
+    EXPECT_EQ(differ, 0) << "pixels that differ from the game's last picture";
+}
+
+// A recording's animation state is taken as it stands where it fits the block set, and started
+// afresh where it cannot be: a frame beyond the set's or a time its frame never has left.
+TEST_F(ReplayLoop, AnimationStateFromARecordingIsTakenOnlyWhereItFits) {
+    const float nan = std::nanf("");
+    struct Case {
+        const char *name;
+        int frame;
+        float time;
+        int want_frame;
+        float want_time;
+    };
+    const Case cases[] = {
+        {"part way through a frame", 2, 0.04f, 2, 0.04f},
+        {"late by less than a turn", 1, -0.01f, 1, -0.01f},
+        {"a frame beyond the set's", 4, 0.04f, 1, 0.1f},
+        {"longer than its frame", 0, 0.5f, 0, 0.1f},
+        {"late by more than a turn", 0, -0.5f, 0, 0.1f},
+        {"not a number", 2, nan, 2, 0.1f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int frame[6] = {0, c.frame, 0, 0, 0, 0};
+        float time[6] = {0.1f, c.time, 0.1f, 0.1f, 0.1f, 0.1f};
+        pieces_anim_restore(frame, time);
+        EXPECT_EQ(p_curframe[1], c.want_frame);
+        EXPECT_FLOAT_EQ(p_timeleft[1], c.want_time);
+    }
 }
 
 TEST_F(ReplayLoop, WithoutHomeTheGameIsPlayedButNotRecorded) {

@@ -140,6 +140,7 @@ struct Screen {
 
         bgbuf.assign(board_x_pix_size * board_y_pix_size, 0);
         bground = bgbuf.data();
+        bg_changed();
 
         particle_px.assign(6 * 6, PARTICLE);
         no_of_particle_frames = 2;
