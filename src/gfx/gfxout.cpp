@@ -409,8 +409,29 @@ void gfx_virt_cpy(const uint16_t *v) {
     gfx_virt_cpyarea(v, 0, first, scr_x_size, last - first + 1);
 }
 
+// Narrows the rows y .. y + height - 1 of a rectangle inside the virtual screen to the band that
+// differs from what the display shows; false when none does.
+static bool changed_band(const uint16_t *v, int x, int width, int *y, int *height) {
+    int first = *y, last = *y + *height - 1;
+    auto shown = [&](int r) {
+        const size_t at = (size_t)r * scr_x_size + x;
+        return memcmp(&on_display[at], v + at, (size_t)width * 2) == 0;
+    };
+    while (first <= last && shown(first)) first++;
+    if (first > last) return false;
+    while (shown(last)) last--;
+    *y = first;
+    *height = last - first + 1;
+    return true;
+}
+
 void gfx_virt_cpyarea(const uint16_t *v, int x, int y, int width, int height) {
     if (!screen)
+        return;
+    // Rows the display shows already are neither converted nor sent again; a rectangle that
+    // leaves the virtual screen is sent as it is.
+    if (v && !on_display.empty() && width > 0 && height > 0 && x >= 0 && y >= 0 && x + width <= scr_x_size &&
+        y + height <= scr_y_size && !changed_band(v, x, width, &y, &height))
         return;
     copy_cut(v, x, y, width, height);
     on_display_keep(v, x, y, width, height);

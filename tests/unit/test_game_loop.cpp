@@ -505,12 +505,16 @@ TEST_F(GameLoop, PadsPlayTheirPlayers) {
 }
 
 // Each turn's picture, both wells and the rest, reaches the display in one call: a display that
-// shows every call at once never shows one well a turn ahead of the other.
+// shows every call at once never shows one well a turn ahead of the other. (Both players hold
+// their drop keys, so that every turn moves a piece: a turn that changes nothing on the display
+// sends nothing to it.)
 TEST_F(GameLoop, TurnsRunOnTheClockAndDrawEveryTurnInOneGo) {
     timer_set_source(fake_clock);
     fake_us = 3 * 1000000LL + 990000;  // across a second boundary
     quit_at_us = fake_us + 30 * 20000;
     players = 2;
+    push_key(key_drop[0], 1);
+    push_key(key_drop[1], 1);
     const int before = gfx_display_calls();
     game();
     EXPECT_EQ(logic_turns(), 30);

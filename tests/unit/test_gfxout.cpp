@@ -238,6 +238,55 @@ TEST_F(Display, WholeCopySendsOnlyTheChangedRows) {
     }
 }
 
+// Once the display shows the game, a rectangle copy sends only the band of its rows that differ
+// from what the display shows, and nothing at all when none does; a rectangle that leaves the
+// virtual screen is sent whole. Marks written straight into the display show what was left alone.
+TEST_F(Display, RectangleCopySendsOnlyItsChangedRows) {
+    std::vector<uint16_t> v = pattern();
+    ASSERT_EQ(gfx_init(), 1);
+    for (int k : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "scale " << k);
+        ASSERT_EQ(gfx_set_scale(k), 1);
+        gfx_virt_cpy(v.data());
+        const struct {
+            int x, y, w, h;
+            int first, last;            // rows changed (in the whole picture); first > last: none
+            int sent_first, sent_last;  // rows sent; sent_first > sent_last: none, and no update
+        } cases[] = {
+            {4, 5, 10, 12, 8, 9, 8, 9},      // a band inside
+            {4, 5, 10, 12, 2, 20, 5, 16},    // changes above and below the rectangle: all of it
+            {4, 5, 10, 12, 1, 0, 1, 0},      // nothing changed
+            {4, 5, 10, 12, 25, 26, 1, 0},    // changes only below the rectangle
+            {0, 0, W, H, H - 1, H - 1, H - 1, H - 1},
+            {-2, 3, 10, 4, 1, 0, 3, 6},      // leaves the screen: sent whole
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " rows " << c.first
+                                            << ".." << c.last);
+            for (int y = c.first; y <= c.last; y++)
+                for (int x = 0; x < W; x++) v[(size_t)y * W + x] ^= 0x0F0F;
+            fill_display(BG);
+            const DisplayRect before = gfx_last_update();
+            gfx_virt_cpyarea(v.data(), c.x, c.y, c.w, c.h);
+            for (int y = 0; y < k * H; y++)
+                for (int x = 0; x < k * W; x++) {
+                    const int vx = x / k, vy = y / k;
+                    const bool sent = vy >= c.sent_first && vy <= c.sent_last && vx >= c.x && vx < c.x + c.w;
+                    ASSERT_EQ(display_at(x, y), sent ? v[(size_t)vy * W + vx] : BG) << x << "," << y;
+                }
+            const DisplayRect r = gfx_last_update();
+            if (c.sent_first > c.sent_last) {
+                EXPECT_EQ(r.y, before.y);
+                EXPECT_EQ(r.h, before.h);
+            } else {
+                EXPECT_EQ(r.y, k * std::max(c.sent_first, c.y));
+                EXPECT_EQ(r.h, k * (c.sent_last - std::max(c.sent_first, c.y) + 1));
+            }
+            gfx_virt_cpy(v.data());  // the whole picture again for the next case
+        }
+    }
+}
+
 // The scale is kept within 1..4, and the configuration's switch maps onto it.
 // Copies made within a batch reach the display together, in one call at its end, each at its
 // place; outside a batch every copy is a call of its own.
