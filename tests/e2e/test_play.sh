@@ -67,10 +67,9 @@ gf_shot paused-later
 gf_expect_differ "$(gf_shotfile dropped)" "$(gf_shotfile paused)" "pausing blanks the well and shows PAUSED" "$well"
 gf_expect_same "$(gf_shotfile paused)" "$(gf_shotfile paused-later)" "a paused game stands still" "$well"
 
+# No drop here: held for a set time, the drop key can bring down piece after piece on a loaded
+# machine until the well is full and the game over, where Escape leaves the game.
 gf_key p
-gf_keydown Shift_R
-sleep 0.3  # a short drop: the next piece moves on, and the well stays far from full
-gf_keyup Shift_R
 gf_wait_shot resumed 10 unlike "$(gf_shotfile paused-later)" "$well"
 gf_expect_differ "$(gf_shotfile paused-later)" "$(gf_shotfile resumed)" "the game goes on after the second P" "$well"
 

@@ -93,7 +93,7 @@ above() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v != "" && v + 0 > t) }'; }
 # ---- 16-bit: digit keys, silent digit keys, a landing ----
 # The game is paused while the digit keys sound (they sound in a paused game too), so that the first
 # piece stays up in the well however slowly a loaded machine types them; then key 1 marks the
-# recording, P lets the piece go on and the drop key is held until it lies at the bottom. Sounds are
+# recording, P lets the piece go on and the drop key brings it to the bottom. Sounds are
 # told apart by their order in the recording, not by the wall clock.
 gf_well_layout
 g1p=$(gf_data_png g1p)
@@ -116,10 +116,21 @@ gf_key 4 5 9 0                      # effects 3, 4, 8 and 9: no such samples, no
 sleep 0.8
 t_mark=$(gf_now_ms)
 gf_key 1 p                          # effect 0 marks the drop; the game goes on
-gf_keydown Shift_R                  # the piece falls the rest of the way at once
-gf_wait_for landed 20 "the piece at the bottom of the centre column" landed_in_centre
-gf_keyup Shift_R
+# The drop key in short strokes, each a fifth of the well at most, until the piece lies at the
+# bottom: held all the way, it would drop the next pieces too while a loaded machine is slow to show
+# the landing, and fill the well.
+strokes=0
+while :; do
+    gf_keydown Shift_R
+    sleep 0.15
+    gf_keyup Shift_R
+    strokes=$((strokes + 1))
+    gf_shot landed
+    landed_in_centre "$(gf_shotfile landed)" && break
+    [ $strokes -lt $((20 * GF_WAIT_SLACK)) ] || gf_fail "the piece did not reach the bottom in $strokes strokes of the drop key"
+done
 t_release=$(gf_now_ms)
+gf_log "the piece lies at the bottom after $strokes strokes of the drop key"
 gf_quit_game
 grep -q "sound could not be initialised" "$GF_E2E_TMP/game.err" && gf_fail "sound was reported as not initialised"
 
@@ -135,7 +146,7 @@ s_key3=${ev[2]% *}
 s_mark=${ev[5]% *}
 
 # After the mark: the landing (effect 1) first, then only landings and blows. The piece had most of
-# the well to fall, which takes seconds at the normal speed; the drop lands it while the key is held.
+# the well to fall, which takes seconds at the normal speed; the drop lands it before the last stroke ends.
 s_land=${ev[6]% *}
 [ "${ev[6]#* }" = 1 ] || gf_fail "the first sound after the keys is effect ${ev[6]#* }, not the landing (1)"
 # The disk driver's pace is near real time (within 30 %): the mark and the release bound the drop.
