@@ -8,6 +8,8 @@
 set -u
 RUNS=${RUNS:-10000000}
 SECONDS_MAX=${SECONDS_MAX:-3600}
+# A loaded machine can stall a niced target for many seconds; TIMEOUT (s) is how long one input may take.
+TIMEOUT=${TIMEOUT:-20}
 
 start() {
     local build=$1 out=$2
@@ -24,7 +26,7 @@ start() {
         (
             begin=$(date +%s)
             nice -n 19 "$out/bin/fuzz_$t" -runs="$RUNS" -max_total_time="$SECONDS_MAX" -rss_limit_mb=2048 \
-                -timeout=20 -print_final_stats=1 -artifact_prefix="$out/$t/" "$out/$t/corpus" \
+                -timeout="$TIMEOUT" -print_final_stats=1 -artifact_prefix="$out/$t/" "$out/$t/corpus" \
                 "$build/corpus/$t" >"$out/$t/log" 2>&1
             echo "status $? seconds $(($(date +%s) - begin))" >"$out/$t/done"
         ) &
