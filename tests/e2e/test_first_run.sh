@@ -34,10 +34,11 @@ gf_log "ok: welcome and defaults messages"
 
 gf_key space
 gf_wait_shot menu 5 unlike "$logo"
+# Return first and the checks of the menu's picture after it: a menu left alone for ten seconds shows
+# the high-score table instead, which a slow machine can reach.
+gf_key Return
 gf_expect_same "$(gf_shotfile menu)" "$menu_png" "a key leads from the intro to a menu screen" "$corner" "$GF_NEAR"
 gf_expect_differ "$(gf_shotfile menu)" "$menu_png" "the menu has its lines" "$lines" "$GF_NEAR"
-
-gf_key Return
 gf_wait_shot game 5 unlike "$(gf_shotfile menu)" "$lines"
 gf_expect_differ "$(gf_shotfile game)" "$menu_png" "Return on 1P Game starts a game" "$corner" "$GF_NEAR"
 cp "$(gf_shotfile game)" "$(gf_shotfile game-start)"

@@ -28,16 +28,16 @@ gf_find_window
 gf_wait_shot intro 8 like "$logo"
 gf_key space
 gf_wait_shot menu 5 unlike "$logo"
+gf_key Down Down Return
 for e in "$edge_l" "$edge_r"; do
     gf_expect_differ "$(gf_shotfile menu)" "$menu_png" "five boxes at Medium" "$e" "$GF_NEAR"
 done
 
-gf_key Down Down Return
 gf_wait_shot options 5 unlike "$(gf_shotfile menu)" "$lines"
 gf_key Left
 gf_wait_shot options-easy 5 like "$menu_png" "$edge_l"
-gf_expect_same "$(gf_shotfile options-easy)" "$menu_png" "Easy leaves four boxes" "$edge_r" "$GF_NEAR"
 gf_key Down Right Right Down Right Down Left Down Right Down
+gf_expect_same "$(gf_shotfile options-easy)" "$menu_png" "Easy leaves four boxes" "$edge_r" "$GF_NEAR"
 gf_wait_shot options-set 5 unlike "$(gf_shotfile options-easy)" "$lines"
 gf_key Return
 gf_wait_shot keys-p1 5 unlike "$(gf_shotfile options-easy)" "$lines"
@@ -81,19 +81,22 @@ gf_wait_shot intro2 8 like "$logo"
 gf_log "ok: the intro shows again when it is switched on"
 gf_key space
 gf_wait_shot menu2 5 unlike "$logo"
+
+# Left is no longer the first player's; J is. Left Left J moves the piece one column only. The pieces
+# fall at their own speed (six seconds down the well at level 3), not dropped: with the drop key held
+# the next piece would land within a second, before a loaded machine takes the next picture.
+# Each key goes as soon as its screen shows and the checks of a picture come after it: a menu left
+# alone for ten seconds shows the high-score table instead, which a slow machine can reach.
+gf_key Return
 for e in "$edge_l" "$edge_r"; do
     gf_expect_same "$(gf_shotfile menu2)" "$menu_png" "the menu shows four boxes at Easy" "$e" "$GF_NEAR"
 done
 grep -q "Welcome" "$GF_E2E_TMP/game.out" && gf_fail "the second run welcomed the player again"
 [ -s "$GF_E2E_TMP/game.err" ] && gf_fail "the second run printed errors"
-
-# Left is no longer the first player's; J is. Left Left J moves the piece one column only.
-gf_key Return
 gf_wait_shot game1 5 unlike "$(gf_shotfile menu2)" "$lines"
 gf_key Left Left j
-gf_keydown Shift_R
 gf_wait_shot landed1 10 unlike "$(gf_shotfile game1)" "$(cell 2 1)"
-gf_keyup Shift_R
+gf_key Escape
 # A piece lies in a cell when most of it changed; a few pixels are sparks of a piece of three equal
 # colours bursting next door.
 no_piece_in() {
@@ -107,25 +110,24 @@ for c in 0 2 3 4; do
 done
 gf_log "ok: J moves player 1's piece left and the arrow does not"
 
-gf_key Escape
 gf_wait_shot pause1 5 unlike "$(gf_shotfile landed1)" "80x40+120+100"
 gf_key Down Return
 gf_wait_shot menu3 5 like "$(gf_shotfile menu2)" "$lines"
 
-# D is no longer the second player's right move; L is. D D L moves it one column right; Q drops it.
+# D is no longer the second player's right move; L is. D D L moves it one column right. Both pieces
+# fall at the same speed from the same turn, so they land together, player 1's where it started.
 gf_key Down Return
 gf_wait_shot game2 5 unlike "$(gf_shotfile menu3)" "$lines"
 gf_key d d l
-gf_keydown q
 gf_wait_shot landed2 10 unlike "$(gf_shotfile game2)" "$(cell 1 3)"
-gf_keyup q
 for c in 0 1 2 4; do
     no_piece_in game2 landed2 "$(cell 1 $c)" "player 2's piece did not land in column $c"
 done
-for c in 0 1 2 3 4; do
-    gf_expect_same "$(gf_shotfile game2)" "$(gf_shotfile landed2)" "nothing landed in player 1's column $c" "$(cell 0 $c)"
+gf_expect_differ "$(gf_shotfile game2)" "$(gf_shotfile landed2)" "player 1's piece landed where it started" "$(cell 0 2)"
+for c in 0 1 3 4; do
+    no_piece_in game2 landed2 "$(cell 0 $c)" "player 1's piece did not land in column $c"
 done
-gf_log "ok: L moves player 2's piece right and D does not"
+gf_log "ok: L moves player 2's piece right, and D and L leave player 1's piece alone"
 
 gf_key alt+x
 gf_expect_exit 20 0
