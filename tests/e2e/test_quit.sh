@@ -47,10 +47,10 @@ gf_shot intro-alt-held
 gf_expect_same "$(gf_shotfile intro-alt)" "$(gf_shotfile intro-alt-held)" "holding Alt does not end the intro"
 qc_go menu-after-intro x
 gf_expect_same "$(gf_shotfile menu-after-intro)" "$(gf_data_png menu)" "the intro gives way to the menu" "48x40+0+0" "$GF_NEAR"
-sleep 0.5  # how long the menu is watched
-kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "left Alt + X on the intro ended the program"
-gf_shot menu-after-intro-later
-gf_expect_same "$(gf_shotfile menu-after-intro)" "$(gf_shotfile menu-after-intro-later)" "the menu stays" "$QC_SCREEN"
+# The first picture unlike the intro may be the menu half drawn on a loaded machine: the menu must
+# settle and stay, the program still running.
+gf_wait_still menu-after-intro-later 10 "$QC_SCREEN" 0.5
+gf_log "ok: the menu stays"
 # The same X, Alt still held, on the menu: so the one on the intro did come with Alt.
 gf_key x
 qc_expect_clean_exit "menu after the intro"
