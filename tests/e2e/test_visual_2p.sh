@@ -74,25 +74,33 @@ gf_log "ok: both wells show the same red flames, pixel for pixel (mean rgb($r,$g
 
 # Player 0 moves left twice (Left) and player 1 right twice (D); both drop (right Shift, Q). The
 # wells share their background, so a cell that differs between them holds a block in one of them:
-# player 0's at the bottom of column 0, player 1's at the bottom of column 4. The drop keys are held
-# for about half the well; how far the pieces really fell fast does not matter (they land all the
-# same, a loaded machine only later), and whatever fell fast after them fell in the centre column.
-# Columns 1 and 3 keep the shared background.
-landed() {
-    local a b
-    a=$(wells_diff "$1" "$(bottom_cell 0 0)" "$(bottom_cell 1 0)")
-    b=$(wells_diff "$1" "$(bottom_cell 0 4)" "$(bottom_cell 1 4)")
-    [ "$a" -gt 100 ] && [ "$b" -gt 100 ]
+# player 0's at the bottom of column 0, player 1's at the bottom of column 4. The moves and the drop
+# go in short strokes, again for a player whose piece is not there yet: on a loaded machine the keys
+# can reach a piece that is just landing in the centre column, and a drop key held for long would
+# bring down piece after piece. Columns 1 and 3 keep the shared background.
+landed_at() {
+    [ "$(wells_diff "$1" "$(bottom_cell 0 "$2")" "$(bottom_cell 1 "$2")")" -gt 100 ]
 }
-gf_key Left Left d d
-# Q goes down before right Shift and up after it: xdotool types a letter while Shift is held by
-# letting Shift go and pressing it again, which would leave player 0's drop key down.
-gf_keydown q
-gf_keydown Shift_R
-sleep 0.4
-gf_keyup Shift_R
-gf_keyup q
-gf_wait_for dropped 15 "the pieces at the bottom of column 0 (player 0) and column 4 (player 1)" landed
+done0="" done1="" strokes=0
+while [ -z "$done0" ] || [ -z "$done1" ]; do
+    [ $strokes -lt $((20 * GF_WAIT_SLACK)) ] || gf_fail "the pieces did not reach column 0 (player 0: ${done0:-no}) and column 4 (player 1: ${done1:-no}) in $strokes strokes"
+    keys=()
+    [ -n "$done0" ] || keys+=(Left Left)
+    [ -n "$done1" ] || keys+=(d d)
+    gf_key "${keys[@]}"
+    # Q goes down before right Shift and up after it: xdotool types a letter while Shift is held by
+    # letting Shift go and pressing it again, which would leave player 0's drop key down.
+    [ -n "$done1" ] || gf_keydown q
+    [ -n "$done0" ] || gf_keydown Shift_R
+    sleep 0.15
+    [ -n "$done0" ] || gf_keyup Shift_R
+    [ -n "$done1" ] || gf_keyup q
+    strokes=$((strokes + 1))
+    gf_shot dropped
+    landed_at "$(gf_shotfile dropped)" 0 && done0=yes
+    landed_at "$(gf_shotfile dropped)" 4 && done1=yes
+done
+gf_log "the pieces lie at the bottom of columns 0 and 4 after $strokes strokes"
 # A screenshot can fall between the two wells' updates of one turn, and a piece of three equal
 # colours bursts into particles: take a few shots and expect one where the wells agree.
 columns_alike() {
