@@ -17,6 +17,11 @@ gf_log() {
 gf_fail() {
     gf_log "FAIL: $*"
     gf_dump_game_output
+    # A failed run keeps its screenshots and the game's output for a look afterwards.
+    if [ -n "${GF_E2E_TMP:-}" ]; then
+        GF_E2E_KEEP=1
+        gf_log "its pictures and the game's output are kept in $GF_E2E_TMP"
+    fi
     exit 1
 }
 
@@ -186,6 +191,12 @@ gf_keydown() {
 gf_keyup() {
     gf_focus
     xdotool keyup "$@"
+}
+# Holds key $2 down for $1 seconds. One xdotool run times it, so that a loaded machine, slow to
+# start the next program, does not stretch the hold.
+gf_keyhold() {
+    gf_focus
+    xdotool keydown "$2" sleep "$1" keyup "$2"
 }
 
 # Saves the window's picture as $(gf_shotfile NAME).
@@ -459,7 +470,9 @@ gf_game_screen_up() {
 # pieces in all. Leaves the last picture as shot "dropped". Needs gf_well_layout. Another way to
 # play (a pad) sets GF_STEER (a command given the moves), GF_DROP_DOWN and GF_DROP_UP.
 gf_drop_into() {
-    local column="$1" hold="$2" score_before="$3" try
+    local column="$1" hold="$2" score_before="$GF_E2E_TMP/shots/before-drop.png" try
+    # A copy: picture $3 may be the "dropped" shot of the last call, which the wait below takes anew.
+    cp "$3" "$score_before"
     shift 3
     local g1p bottom centre score
     g1p=$(gf_data_png g1p)
@@ -476,13 +489,16 @@ gf_drop_into() {
     for try in 1 2 3 4; do
         GF_DROP_STARTED=$(gf_now_ms)  # when the piece that is kept was steered
         ${GF_STEER:-gf_key} "$@"
-        ${GF_DROP_DOWN:-gf_keydown Shift_R}
-        sleep "$hold"
-        ${GF_DROP_UP:-gf_keyup Shift_R}
+        if [ -n "${GF_DROP_DOWN:-}" ]; then
+            $GF_DROP_DOWN
+            sleep "$hold"
+            $GF_DROP_UP
+        else
+            gf_keyhold "$hold" Shift_R
+        fi
         gf_wait_for dropped 15 "a piece at rest in column $column and the next one falling" _gf_settled
         [ "$(gf_diff "$(gf_shotfile dropped)" "$score_before" "$score")" = 0 ] && return 0
         gf_log "the piece for column $column was three of a kind and burst; the next one goes there"
-        score_before="$GF_E2E_TMP/shots/dropped-$try.png"
         cp "$(gf_shotfile dropped)" "$score_before"
     done
     gf_fail "four pieces in a row burst on landing in column $column"

@@ -31,9 +31,7 @@ blocks_back() { block_at 0 "$1" && block_at 4 "$1"; }
 # before the next keys move the next piece.
 drop_piece() {
     [ $# -gt 0 ] && gf_key "$@"
-    gf_keydown Shift_R
-    sleep 1.1
-    gf_keyup Shift_R
+    gf_keyhold 1.1 Shift_R
 }
 # Paused over the static picture: the well outside the message band is the picture itself.
 still_well_hidden() {
