@@ -100,6 +100,18 @@ g1p=$(gf_data_png g1p)
 landed_in_centre() {
     [ "$(gf_diff_near "$1" "$g1p" "${box_x}x${box_y}+$((left + 2 * box_x))+$((top + 12 * box_y))")" -gt 50 ]
 }
+next_piece_at_top() {
+    [ "$(gf_diff_near "$1" "$g1p" "${box_x}x${box_y}+$((left + 2 * box_x))+$top")" -gt 50 ]
+}
+# Waits until the recording $1 has grown by $2 bytes.
+wait_recording_grows() {
+    local want=$(( $(stat -c %s "$1") + $2 )) n=0
+    while [ "$(stat -c %s "$1")" -lt "$want" ]; do
+        [ $n -lt $((100 * GF_WAIT_SLACK)) ] || gf_fail "the recording did not grow by $2 bytes in $((n / 10)) s"
+        sleep 0.1
+        n=$((n + 1))
+    done
+}
 raw16="$GF_E2E_TMP/sound16.raw"
 start_recording "$raw16"
 gf_key p
@@ -129,8 +141,13 @@ while :; do
     landed_in_centre "$(gf_shotfile landed)" && break
     [ $strokes -lt $((20 * GF_WAIT_SLACK)) ] || gf_fail "the piece did not reach the bottom in $strokes strokes of the drop key"
 done
-t_release=$(gf_now_ms)
 gf_log "the piece lies at the bottom after $strokes strokes of the drop key"
+# A falling piece shows in the bottom cell a little before it lands: the next piece at the top of
+# the well says it has landed, and the recording growing by four more mixer blocks (1024 stereo
+# 16-bit samples each) says the landing's sound is in the file before the game is quit.
+gf_wait_for next 10 "the next piece at the top of the well" next_piece_at_top
+t_release=$(gf_now_ms)
+wait_recording_grows "$raw16" $((4 * 4096))
 gf_quit_game
 grep -q "sound could not be initialised" "$GF_E2E_TMP/game.err" && gf_fail "sound was reported as not initialised"
 
