@@ -387,11 +387,6 @@ static void on_display_keep(const uint16_t *v, int x, int y, int width, int heig
         memcpy(&on_display[(size_t)r * scr_x_size + x0], v + (size_t)r * scr_x_size + x0, (size_t)(x1 - x0) * 2);
 }
 
-static bool row_shown(const uint16_t *v, int r) {
-    const size_t at = (size_t)r * scr_x_size;
-    return memcmp(&on_display[at], v + at, (size_t)scr_x_size * 2) == 0;
-}
-
 void gfx_virt_cpy(const uint16_t *v) {
     if (!screen)
         return;  // no display after a failed mode change: nothing to show
@@ -402,11 +397,7 @@ void gfx_virt_cpy(const uint16_t *v) {
         if (v) on_display.assign(v, v + n);
         return;
     }
-    int first = 0, last = scr_y_size - 1;
-    while (first <= last && row_shown(v, first)) first++;
-    if (first > last) return;
-    while (row_shown(v, last)) last--;
-    gfx_virt_cpyarea(v, 0, first, scr_x_size, last - first + 1);
+    gfx_virt_cpyarea(v, 0, 0, scr_x_size, scr_y_size);  // which sends only the rows that changed
 }
 
 // Narrows the rows y .. y + height - 1 of a rectangle inside the virtual screen to the band that
