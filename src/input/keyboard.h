@@ -55,6 +55,7 @@ void pads_defaults(void);                          // a common pad's layout for 
 void pads_load(void);                              // from the second settings file
 void pad_button_set(int p, int action, int button);  // also kept for the settings file
 void pads_open(void);                              // the first two joysticks; none is fine
+int pad_connected(int p);                          // 1 when pad p (0 or 1) is there
 void pads_reset(void);                             // nothing held, menu keys, no button wanted
 // On: a pad gives its player's keys (and P, Escape, the drop key); off: the menus' arrows and
 // Return. Returns the previous setting.

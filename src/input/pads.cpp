@@ -63,6 +63,8 @@ void pads_open(void) {
     for (int i = 0; i < n && i < pads_max; i++) SDL_JoystickOpen(i);
 }
 
+int pad_connected(int p) { return SDL_WasInit(SDL_INIT_JOYSTICK) && p < SDL_NumJoysticks(); }
+
 void pads_reset(void) {
     for (PadState &s : pad) s = PadState{};
     game_keys = 0;

@@ -10,9 +10,9 @@
 
 static constexpr int menu_line_count = 7;
 static const char *const menu_lines[menu_line_count] = {
-    "1P Game", "2P vs. Game", "Options", "Instructions", "1P vs. CPU", "Exit to system", "Replays",
+    "1P Game", "2P vs. Game", "Options", "Instructions", "1P vs. CPU", "Replays", "Exit to system",
 };
-static constexpr int line_vs_cpu = 4, line_exit = 5, line_replays = 6;
+static constexpr int line_vs_cpu = 4, line_replays = 5, line_exit = 6;
 
 void menu_draw(int selection) {
     const int h = font[0].glyph_h;

@@ -20,12 +20,14 @@ void more_options(void);          // the settings of the second settings file
 void more_options_draw(int selection);
 void redefinekeys(int p);
 void rdks_draw(int selection, int p);
-// The prompt for a new key; action names what the key is for. Escape and Return need a second press.
+// The prompt for a new key; action names what the key is for. Escape leaves the key as it was;
+// Return, and a key that another action has, wait for Return to confirm them.
 void redefinekey(int *slot, const char *action = nullptr);
-void rdk_draw(const char *action = nullptr, int pending = 0);  // pending: Escape or Return pressed once
+// candidate: a key waiting for Return; clash: who has it already (null: nobody)
+void rdk_draw(const char *action = nullptr, int candidate = 0, const char *clash = nullptr);
 void redefinepad(int p);          // a pad's buttons: drop, pause, pause menu, Return
 void rdps_draw(int selection, int p);
-void rdp_draw(void);              // the prompt for a button
+void rdp_draw(int connected);     // the prompt for a button, or that the pad is not there
 
 // The Replays screen behind the main menu's last line: the kept games, Return watches one.
 void replays_screen(void);
@@ -62,6 +64,7 @@ struct MenuScreen {
                                                      // action and the block animation: drawn only then
     void (*animation_draw)(MenuScreen *s);           // a still screen's drawing when only the block
                                                      // animation moved on; null: draw
+    int escape_leaves;                               // Escape ends the screen, back to the one above
     int selection;
     int done;
     void *data;                                      // the screen's own state

@@ -9,9 +9,13 @@
 #include "util/prefs.h"
 #include "util/settings.h"
 
+// Without an audio device the volume is still kept for the next start, and the line says why
+// nothing is heard.
 static const char *volume_value(void) {
     static const char *const names[] = {"Off", "1", "2", "3", "Full"};
-    return names[sound_get_volume()];
+    static const char *const silent[] = {"Off (no device)", "1 (no device)", "2 (no device)", "3 (no device)",
+                                         "Full (no device)"};
+    return (sound_has_device() ? names : silent)[sound_get_volume()];
 }
 
 static void volume_step(int dir) {
@@ -121,5 +125,6 @@ void more_options(void) {
     s.lines = more_option_count + 1;
     s.choose = more_options_choose;
     s.animate = 1;
+    s.escape_leaves = 1;
     menu_screen_run(&s);
 }

@@ -87,6 +87,7 @@ void options(void) {
     s.idle = menu_idle_scores;
     s.idle_limit = 10.0f;
     s.animate = 1;
+    s.escape_leaves = 1;
     menu_screen_run(&s);
 }
 
@@ -142,27 +143,46 @@ void redefinekeys(int p) {
     s.lines = 6;
     s.choose = rdks_choose;
     s.animate = 1;
+    s.escape_leaves = 1;
     s.data = &p;
     menu_screen_run(&s);
 }
 
-// Escape and Return run the menus: bound by accident they would leave a player stuck, so each
-// needs a second press in a row before it is taken.
-static int needs_confirming(int key) { return key == KEY_ESCAPE || key == KEY_RETURN; }
+// The game key, or the pause key, that another slot already has: its owner's name ("P1 Drop",
+// "Pause") goes into who and 1 is returned; 0 when the key is free.
+static int key_in_use(const int *slot, int key, char *who, size_t size) {
+    for (int p = 0; p < 2; p++)
+        for (int line = 0; line < 5; line++) {
+            const int *other = key_slot(line, p);
+            if (other != slot && *other == key) {
+                std::snprintf(who, size, "P%d %s", p + 1, key_actions[line]);
+                return 1;
+            }
+        }
+    if (key == KEY_P) {
+        std::snprintf(who, size, "Pause");
+        return 1;
+    }
+    return 0;
+}
 
-void rdk_draw(const char *action, int pending) {
+void rdk_draw(const char *action, int candidate, const char *clash) {
     const int h = font[0].glyph_h;
     const int y = scr_y_size / 2 - h / 2;
     menu_background_draw();
     if (action) menu_line_draw(y - 2 * h, 1, action);
     menu_line_draw(y, 0, "Please press the desired key");
-    if (pending == KEY_ESCAPE)
-        menu_line_draw(y + 2 * h, 0, "Press Escape again to bind it");
-    else if (pending == KEY_RETURN)
+    if (clash) {
+        char text[64];
+        std::snprintf(text, sizeof text, "In use: %s", clash);
+        menu_line_draw(y + 2 * h, 0, text);
+        menu_line_draw(y + 3 * h, 0, "Return: bind  Escape: choose again");
+    } else if (candidate == KEY_RETURN) {
         menu_line_draw(y + 2 * h, 0, "Press Return again to bind it");
-    else {
-        menu_line_draw(y + 2 * h, 0, "Escape and Return are bound");
-        menu_line_draw(y + 3 * h, 0, "only when pressed twice");
+        menu_line_draw(y + 3 * h, 0, "Escape: choose again");
+    } else {
+        menu_line_draw(y + 2 * h, 0, "Escape leaves it as it was");
+        menu_line_draw(y + 3 * h, 0, "Return is bound when pressed twice");
     }
     diff_indicator_draw();
     virt_cpy();
@@ -171,18 +191,37 @@ void rdk_draw(const char *action, int pending) {
 struct KeyPromptState {
     int *slot;
     const char *action;
-    int pending;  // Escape or Return pressed once, waiting for its second press; else 0
+    int candidate;   // a key that waits for Return: Return itself, or a key in use; else 0
+    char clash[32];  // who has the candidate already; empty when nobody
 };
 
 static KeyPromptState *prompt_state(MenuScreen *s) { return static_cast<KeyPromptState *>(s->data); }
 
-static void rdk_screen_draw(MenuScreen *s) { rdk_draw(prompt_state(s)->action, prompt_state(s)->pending); }
+static void rdk_screen_draw(MenuScreen *s) {
+    const KeyPromptState *st = prompt_state(s);
+    rdk_draw(st->action, st->candidate, st->clash[0] ? st->clash : nullptr);
+}
 
+// Escape leaves the key as it was, or drops a key waiting for Return. Return, which runs the
+// menus, and a key that another action has already, are bound only when Return confirms them.
 static void rdk_key(MenuScreen *s, int key, int) {
     if (s->done) return;  // only the first key of the frame is taken
     KeyPromptState *st = prompt_state(s);
-    if (needs_confirming(key) && st->pending != key) {
-        st->pending = key;
+    if (key == KEY_ESCAPE) {
+        if (!st->candidate) s->done = 1;
+        st->candidate = 0;
+        st->clash[0] = 0;
+        return;
+    }
+    if (st->candidate && key == KEY_RETURN) {
+        *st->slot = st->candidate;
+        s->done = 1;
+        return;
+    }
+    const int clash = key_in_use(st->slot, key, st->clash, sizeof st->clash);
+    if (!clash) st->clash[0] = 0;
+    if (clash || key == KEY_RETURN) {
+        st->candidate = key;
         return;
     }
     *st->slot = key;
@@ -192,7 +231,7 @@ static void rdk_key(MenuScreen *s, int key, int) {
 static void rdk_idle(MenuScreen *s) { s->done = 1; }
 
 void redefinekey(int *slot, const char *action) {
-    KeyPromptState st = {slot, action, 0};
+    KeyPromptState st = {slot, action, 0, ""};
     MenuScreen s = {};
     s.draw = rdk_screen_draw;
     s.key = rdk_key;

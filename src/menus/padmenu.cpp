@@ -24,9 +24,17 @@ void rdps_draw(int selection, int p) {
     virt_cpy();
 }
 
-void rdp_draw(void) {
+void rdp_draw(int connected) {
+    const int h = font[0].glyph_h;
+    const int y = scr_y_size / 2 - h / 2;
     menu_background_draw();
-    menu_line_draw(scr_y_size / 2 - font[0].glyph_h / 2, 0, "Please press the desired button");
+    if (connected) {
+        menu_line_draw(y, 0, "Please press the desired button");
+        menu_line_draw(y + 2 * h, 0, "Any key leaves it as it was");
+    } else {
+        menu_line_draw(y, 0, "No pad is connected");
+        menu_line_draw(y + 2 * h, 0, "Press any key to go back");
+    }
     diff_indicator_draw();
     virt_cpy();
 }
@@ -35,7 +43,7 @@ struct ButtonPrompt {
     int pad, action;
 };
 
-static void rdp_screen_draw(MenuScreen *) { rdp_draw(); }
+static void rdp_screen_draw(MenuScreen *s) { rdp_draw(pad_connected(static_cast<ButtonPrompt *>(s->data)->pad)); }
 
 static void rdp_turn(MenuScreen *s) {
     const int button = pad_capture_take();
@@ -86,6 +94,7 @@ void redefinepad(int p) {
     s.lines = pad_action_count + 1;
     s.choose = rdps_choose;
     s.animate = 1;
+    s.escape_leaves = 1;
     s.data = &p;
     menu_screen_run(&s);
 }

@@ -43,7 +43,12 @@ static void pause_choose(MenuScreen *s) {
     }
 }
 
+// Escape, which opened the menu, and P close it again, whatever line is chosen.
 static void pause_key(MenuScreen *s, int key, int) {
+    if (key == KEY_ESCAPE || key == KEY_P) {
+        s->done = 1;
+        return;
+    }
     if (key != KEY_LEFT && key != KEY_RIGHT) return;
     const int dir = key == KEY_RIGHT ? 1 : -1;
     if (s->selection == 2) block_set_step(dir);

@@ -101,16 +101,12 @@ static void replays_choose(MenuScreen *s) {
     time_init();  // the list's clock starts again after the replay
 }
 
-static void replays_key(MenuScreen *s, int key, int) {
-    if (key == KEY_ESCAPE) s->done = 1;
-}
-
 void replays_screen(void) {
     entries_load();
     MenuScreen s = {};
     s.draw = replays_screen_draw;
     s.still = 1;
-    s.key = replays_key;
+    s.escape_leaves = 1;
     s.lines = static_cast<int>(entries.size()) + 1;
     s.choose = replays_choose;
     s.animate = 1;

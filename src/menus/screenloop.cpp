@@ -16,8 +16,13 @@ int turnssincekey;
 // on, it sleeps this long at most before it looks at the queue again, so a press waits no longer.
 static constexpr long menu_poll_usec = 4000;
 
-// Up, down and Return on a screen of selectable lines; 1 when the key was taken.
+// Up, down and Return on a screen of selectable lines, and Escape on a screen it leaves; 1 when
+// the key was taken.
 static int menu_navigate(MenuScreen *s, int key) {
+    if (key == KEY_ESCAPE && s->escape_leaves) {
+        s->done = 1;
+        return 1;
+    }
     if (s->lines <= 0) return 0;
     switch (key) {
     case KEY_UP:

@@ -281,6 +281,8 @@ int sound_init(void) {
     return 1;
 }
 
+int sound_has_device(void) { return sound_inited; }
+
 void sound_done(void) {
     if (!sound_inited)
         return;

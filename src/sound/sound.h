@@ -24,6 +24,7 @@ extern int sound_muted;  // effects are not started while set (a replay watched 
 constexpr int sound_volume_full = 4;
 void sound_set_volume(int volume);
 int sound_get_volume(void);
+int sound_has_device(void);  // 1 while an audio device plays the effects
 void my_audio_callback(void *userdata, uint8_t *stream, int len);
 
 // Puts 16-bit little-endian sample data (a malloc'd buffer of len bytes, taken over) into e,

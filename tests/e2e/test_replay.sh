@@ -118,13 +118,13 @@ gf_key Escape
 gf_expect_exit 20 0
 gf_log "ok: +replay left with Escape"
 
-# The main menu's last line, "Replays": the list shows the game and a damaged file as unreadable;
+# The main menu's line above "Exit to system", "Replays": the list shows the game and a damaged file as unreadable;
 # Return watches the game to its last frame, Escape goes back to the list, and again to the menu.
 cp "$bad" "$replays/20000101-000000-01.gfr"
 gf_start_game
 gf_find_window
 gf_wait_shot menu-start 20 unlike "$(gf_shotfile start)"
-gf_key Down Down Down Down Down Down
+gf_key Down Down Down Down Down
 gf_wait_still menu-replays-line 20 "" 0.5
 gf_key Return
 gf_wait_shot list 20 unlike "$(gf_shotfile menu-replays-line)"

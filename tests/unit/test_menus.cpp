@@ -398,11 +398,11 @@ TEST_F(MainMenu, UpOnTheFirstLineStays) {
     EXPECT_FALSE(timed_out);
 }
 
-// "Replays" is the last line, and down stops there; "Exit to system" is just above it.
-TEST_F(MainMenu, DownStopsAtTheLastLineAndExitIsJustAboveIt) {
+// "Exit to system" is the last line, and down stops there; "Replays" is just above it.
+TEST_F(MainMenu, DownStopsAtTheLastLineAndExitIsLast) {
     players = 2;
-    press_all({274, 274, 274, 274, 274, 274, 274, 13, 27});  // the replays and back
-    press_all({273, 13});                                     // up to Exit
+    press_all({274, 274, 274, 274, 274, 274, 274, 273, 13, 27});  // the replays and back
+    press_all({274, 274, 13});                                     // down to Exit
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -453,7 +453,7 @@ TEST_F(MainMenu, VersusCpuLinePlaysTheComputerAsPlayerTwo) {
 }
 
 TEST_F(MainMenu, OtherKeysAreIgnored) {
-    press_all({'a', 276, 275, 27, 'p', 274, 274, 274, 274, 274, 13});
+    press_all({'a', 276, 275, 27, 'p', 274, 274, 274, 274, 274, 274, 13});
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(game_played());
@@ -463,7 +463,7 @@ TEST_F(MainMenu, OtherKeysAreIgnored) {
 TEST_F(MainMenu, OptionsComeBackToTheSameLine) {
     press_all({274, 274, 13});                      // Options
     press_all({274, 274, 274, 274, 274, 274, 274, 274, 13});  // past More Options: Return to Main Menu
-    press_all({274, 274, 274, 13});                 // from Options past 1P vs. CPU down to Exit
+    press_all({274, 274, 274, 274, 13});            // from Options past 1P vs. CPU down to Exit
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -473,7 +473,7 @@ TEST_F(MainMenu, OptionsComeBackToTheSameLine) {
 TEST_F(MainMenu, InstructionsShowAndComeBack) {
     press_all({274, 274, 274, 13});
     for (int i = 0; i < instructions_pages(); i++) press('a');
-    press_all({274, 274, 13});
+    press_all({274, 274, 274, 13});
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -503,7 +503,7 @@ TEST_F(MainMenu, IdleShowsTheHighScoresAndTheirKeyIsConsumed) {
         }
     };
     step_clock::at(700, [] { press(13); });             // ends the table; must not start a game
-    step_clock::at(800, [] { press_all({274, 274, 274, 274, 274, 13}); });
+    step_clock::at(800, [] { press_all({274, 274, 274, 274, 274, 274, 13}); });
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -677,7 +677,7 @@ class MenuDrawing : public MenuTest {};
 
 TEST_F(MenuDrawing, HighlightedLineUsesTheSecondFont) {
     const char *const lines[7] = {"1P Game",    "2P vs. Game",    "Options", "Instructions",
-                                  "1P vs. CPU", "Exit to system", "Replays"};
+                                  "1P vs. CPU", "Replays",        "Exit to system"};
     const int y0 = 120 - 35;
     for (int sel = 0; sel < 7; sel++) {
         menu_draw(sel);

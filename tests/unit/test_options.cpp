@@ -8,6 +8,7 @@
 #include "input/keyboard.h"
 #include "input/keys.h"
 #include "sound/sound.h"
+#include "sound/sound_test.h"
 #include "support/menu_env.h"
 #include "support/test_home.h"
 #include "util/prefs.h"
@@ -104,7 +105,7 @@ TEST_F(Options, RedefinesKeysOfBothPlayers) {
     press_all({274, 13, 'x'});                   // Move piece right := x
     press_all({274, 274, 274, 274, 13});         // Return to Options Menu
     press_all({274, 13});                        // Redefine P2 keys
-    press_all({274, 274, 274, 274, 13, 273});    // Drop piece := up arrow
+    press_all({274, 274, 274, 274, 13, 273, 13});  // Drop piece := up arrow, P1's too: confirmed
     press_all({274, 13});                        // Return to Options Menu
     press_all({274, 274, 13});                   // past More Options: Return to Main Menu
     options();
@@ -126,6 +127,42 @@ TEST_F(Options, KeyListSelectionStopsAtBothEnds) {
     EXPECT_EQ(key_left[1], 'z');
 }
 
+// Escape leaves each screen below the main menu for the one above it, and only that one.
+TEST_F(Options, EscapeGoesBackOneScreen) {
+    const struct {
+        const char *name;
+        std::vector<int> keys;  // then Escape
+        void (*run)();
+    } cases[] = {
+        {"options", {}, options},
+        {"options, lower line", {274, 274, 274}, options},
+        {"more options", {}, more_options},
+        {"key list", {274}, [] { redefinekeys(1); }},
+        {"pad list", {274, 274}, [] { redefinepad(0); }},
+        {"replays", {}, replays_screen},
+        {"more options inside options", {274, 274, 274, 274, 274, 274, 274, 13, 27}, options},
+        {"key list inside options", {274, 274, 274, 274, 274, 13, 27}, options},
+    };
+    const int piecetypes_before = piecetypes, level_before = startinglevel;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        step_clock::install(20000);
+        for (int k : c.keys) press(k);
+        press(27);
+        press('z');
+        c.run();
+        EXPECT_FALSE(timed_out);
+        EXPECT_EQ(key_get_press(), 'z');  // left in the frame of the Escape
+        EXPECT_EQ(piecetypes, piecetypes_before);
+        EXPECT_EQ(startinglevel, level_before);
+    }
+    // One Escape inside More Options comes back to the options screen, which goes on waiting.
+    safety_reading = 300;
+    press_all({274, 274, 274, 274, 274, 274, 274, 13, 27});
+    options();
+    EXPECT_TRUE(timed_out);
+}
+
 TEST_F(Options, IdleShowsTheTableThenTheSameLine) {
     startinglevel = 5;
     piecetypes = 5;
@@ -143,9 +180,9 @@ class KeyPrompt : public MenuTest {};
 
 TEST_F(KeyPrompt, StoresTheFirstKeyPressed) {
     int slot = 276;
-    press_all({273, 'b'});
+    press_all({'k', 'b'});
     redefinekey(&slot);
-    EXPECT_EQ(slot, 273);
+    EXPECT_EQ(slot, 'k');
     EXPECT_EQ(key_get_press(), 'b');  // the prompt ended with the frame of its key
 
     step_clock::install(5000);  // several presses in one frame: only the first counts
@@ -154,35 +191,47 @@ TEST_F(KeyPrompt, StoresTheFirstKeyPressed) {
     EXPECT_EQ(slot, 'm');
 }
 
-TEST_F(KeyPrompt, EscapeAndReturnAreBoundOnlyWhenPressedTwice) {
+// Escape leaves the key as it was, or drops a key that waits for Return; Return and a key that
+// another action has are bound only when Return confirms them. The prompt is for player 1's
+// "Move left" (left arrow); the defaults: P1 arrows and right shift, P2 a d w s q.
+TEST_F(KeyPrompt, EscapeLeavesAndReturnConfirmsKeysInUse) {
     const struct {
+        const char *name;
         std::vector<int> keys;
-        int slot;  // 0: still waiting when the keys ran out, the slot unchanged
+        int slot;  // 0: still waiting when the keys ran out
     } cases[] = {
-        {{27, 27}, 27},
-        {{13, 13}, 13},
-        {{27, 'a'}, 'a'},         // another key after a single Escape is bound at once
-        {{13, 276}, 276},
-        {{27, 13, 13}, 13},       // Return after Escape starts its own confirmation
-        {{27, 13, 27}, 0},
-        {{27}, 0},
+        {"Escape leaves it as it was", {27}, 276},
+        {"a free key at once", {'k'}, 'k'},
+        {"its own key is no clash", {276}, 276},
+        {"Return twice", {13, 13}, 13},
+        {"Return then Escape: choose again", {13, 27, 'k'}, 'k'},
+        {"P1's up arrow, confirmed", {273, 13}, 273},
+        {"P2's w, confirmed", {'w', 13}, 'w'},
+        {"the pause key, confirmed", {'p', 13}, 'p'},
+        {"a key in use, then another", {273, 'k'}, 'k'},
+        {"a key in use dropped with Escape", {273, 27}, 0},
+        {"a key in use dropped, then Escape leaves", {273, 27, 27}, 276},
+        {"a key in use still waits", {'q'}, 0},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.keys));
+        SCOPED_TRACE(c.name);
         quit = 0;
         timed_out = false;
         step_clock::install(20000);
-        int slot = 303;
+        settings_defaults();
         for (int k : c.keys) press(k);
         if (c.slot) press('z');
         safety_reading = 300;
-        redefinekey(&slot, "Move left");
-        EXPECT_EQ(slot, c.slot ? c.slot : 303);
+        redefinekey(&key_left[0], "Move left");
+        EXPECT_EQ(key_left[0], c.slot ? c.slot : 276);
         EXPECT_EQ(timed_out, c.slot == 0);  // still waiting: ended by the safety net
         if (c.slot) {
             EXPECT_EQ(key_get_press(), 'z');  // the prompt ended in the frame of its key
         }
+        EXPECT_EQ(key_shift_up[0], 273);  // the other actions keep their keys
+        EXPECT_EQ(key_shift_up[1], 'w');
     }
+    settings_defaults();
 }
 
 TEST_F(KeyPrompt, TwentySecondsWithoutAKeyLeaveTheSlot) {
@@ -234,6 +283,7 @@ TEST_F(OptionsDrawing, LinesShowTheSettings) {
 }
 
 TEST_F(OptionsDrawing, MoreOptionsShowsItsSettingsAndTheWayBack) {
+    sound_test_mixer(AUDIO_S16LSB, 64);  // a device plays the sound
     sound_set_volume(0);
     pause_on_focus_loss = 1;
     auto_repeat = 0;
@@ -257,6 +307,13 @@ TEST_F(OptionsDrawing, MoreOptionsShowsItsSettingsAndTheWayBack) {
     EXPECT_EQ(glyphs_in_line(font1_colour, y0), 10);           // Sound:Full
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 10), 22);      // Pause on focus loss:No
     EXPECT_EQ(glyphs_in_line(font0_colour, y0 + 40), 15);      // Auto-repeat:Yes
+    sound_test_reset();  // no device: the volume is kept, and the line says why nothing is heard
+    for (int volume : {sound_volume_full, 0}) {
+        sound_set_volume(volume);
+        more_options_draw(1);
+        EXPECT_EQ(glyphs_in_line(font0_colour, y0), volume ? 22 : 21);  // Sound:Full (no device)
+    }
+    sound_set_volume(sound_volume_full);
     pause_on_focus_loss = 1;
     auto_repeat = 0;
     const struct {
@@ -283,19 +340,20 @@ TEST_F(OptionsDrawing, KeyListShowsKeyNames) {
         EXPECT_EQ(glyphs_in_line(k == 5 ? font1_colour : font0_colour, y0 + 10 * k), want[k]) << k;
 }
 
-TEST_F(OptionsDrawing, PromptNamesTheActionAndExplainsTheSecondPress) {
+TEST_F(OptionsDrawing, PromptNamesTheActionAndSaysHowToLeaveAndConfirm) {
     const int y = 120 - 5;
     const struct {
-        int pending;
+        int candidate;
+        const char *clash;
         int below[2];  // glyphs on the two lines under the prompt, a line apart
     } cases[] = {
-        {0, {27, 23}},           // "Escape and Return are bound" / "only when pressed twice"
-        {27, {29, 0}},           // "Press Escape again to bind it"
-        {13, {29, 0}},
+        {0, nullptr, {26, 34}},        // "Escape leaves it as it was" / "Return is bound when pressed twice"
+        {13, nullptr, {29, 20}},       // "Press Return again to bind it" / "Escape: choose again"
+        {273, "P1 Shift up", {19, 34}},  // "In use: P1 Shift up" / "Return: bind  Escape: choose again"
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.pending);
-        rdk_draw("Move right", c.pending);
+        SCOPED_TRACE(c.candidate);
+        rdk_draw("Move right", c.candidate, c.clash);
         EXPECT_EQ(glyphs_in_line(font1_colour, y - 20), 10);  // the action, highlighted
         EXPECT_EQ(count_in_rect(font1_colour, 160 - 44, y - 20, 89, 10), 10 * 80);  // centred: 89 wide
         EXPECT_EQ(glyphs_in_line(font0_colour, y), 28);
@@ -303,6 +361,30 @@ TEST_F(OptionsDrawing, PromptNamesTheActionAndExplainsTheSecondPress) {
         EXPECT_EQ(glyphs_in_line(font0_colour, y + 20), c.below[0]);
         EXPECT_EQ(glyphs_in_line(font0_colour, y + 30), c.below[1]);
         EXPECT_EQ(count_in_rows(font1_colour, y - 10, scr_y_size - (y - 10)), 0);
+    }
+}
+
+// The prompt names who has the key already, on the frame after it was pressed.
+TEST_F(KeyPrompt, NamesWhoHasTheKeyAlready) {
+    const struct {
+        int key;
+        int glyphs;  // "In use: " and the owner
+    } cases[] = {{'s', 21}, {303, 15}, {'p', 13}};  // "P2 Shift down", "P1 Drop", "Pause"
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        step_clock::install(20000);
+        settings_defaults();
+        int seen = -1;
+        press(c.key);
+        step_clock::at(3, [&] {
+            seen = glyphs_in_line(font0_colour, 120 - 5 + 20);
+            press(27);
+            press(27);
+        });
+        redefinekey(&key_right[0], "Move right");
+        EXPECT_FALSE(timed_out);
+        EXPECT_EQ(seen, c.glyphs);
+        EXPECT_EQ(key_right[0], 275);
     }
 }
 
@@ -334,8 +416,12 @@ TEST_F(OptionsDrawing, PadListShowsButtonNumbersFromOne) {
 TEST_F(OptionsDrawing, PromptIsCentred) {
     rdk_draw();
     EXPECT_EQ(glyphs_in_line(font0_colour, 120 - 5), 28);
-    rdp_draw();
+    rdp_draw(1);
     EXPECT_EQ(glyphs_in_line(font0_colour, 120 - 5), 31);  // Please press the desired button
+    EXPECT_EQ(glyphs_in_line(font0_colour, 120 + 15), 27);  // Any key leaves it as it was
+    rdp_draw(0);
+    EXPECT_EQ(glyphs_in_line(font0_colour, 120 - 5), 19);  // No pad is connected
+    EXPECT_EQ(glyphs_in_line(font0_colour, 120 + 15), 24);  // Press any key to go back
     EXPECT_EQ(count_in_rows(font1_colour, 0, scr_y_size), 0);
     EXPECT_EQ(count_in_rect(box_colour(0, 1), diffx - 40, diffy, 16, 16), 256);  // 5 boxes from diffx - 40
 }

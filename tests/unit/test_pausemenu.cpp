@@ -93,6 +93,28 @@ TEST_F(PauseMenu, LeftAndRightOnTheFirstLinesDoNothing) {
     EXPECT_FALSE(timed_out);
 }
 
+// Escape, which opened the menu, and P go back to the game from any line, changing nothing.
+TEST_F(PauseMenu, EscapeAndPGoBackToTheGameFromAnyLine) {
+    for (int key : {27, (int)'p'})
+        for (int line = 0; line < 4; line++) {
+            SCOPED_TRACE(testing::Message() << key << " on line " << line);
+            pausemenu = 1;
+            setn = 1;
+            dbackground = 1;
+            for (int i = 0; i < line; i++) press(274);
+            press(key);
+            press('z');
+            pause_menu();
+            EXPECT_FALSE(timed_out);
+            EXPECT_EQ(pausemenu, 0);
+            EXPECT_EQ(endgame, 0);
+            EXPECT_EQ(quit, 0);
+            EXPECT_EQ(setn, 1);
+            EXPECT_EQ(dbackground, 1);
+            EXPECT_EQ(key_get_press(), 'z');  // the menu ended in the frame of the key
+        }
+}
+
 TEST_F(PauseMenu, NeverTimesOut) {
     step_clock::at(1500, [] { press(13); });
     pause_menu();
