@@ -164,6 +164,7 @@ void topten_draw(int e) {
         v_print(ts_x0, y, 0, text);
         v_printf(ts_x1, y, 0, "%08ld", (long)topscore[i].score);
     }
+    if (e >= 0 && e < 5) menu_line_draw(y0 + 8 * h, 0, "Type your name, then Return");  // not the idle table
     diff_indicator_draw();
     virt_cpy();
 }
@@ -188,6 +189,13 @@ static void entry_key(MenuScreen *s, int key, int chr) {
     }
 }
 
+// A name entry ended by a quit (the window closed, Alt+X, a signal) still keeps the score: under
+// the name as typed, else the name offered, else a name of its own.
+static void name_for_quit(char *name, const char *offered) {
+    if (name[0]) return;
+    name_set(name, offered[0] ? offered : "Player");
+}
+
 int topten_update(int score) {
     int p = rank_of(topscore, score);
     if (p == 5) return 0;
@@ -205,7 +213,8 @@ int topten_update(int score) {
     s.text_entry = 1;
     s.data = &p;
     menu_screen_run(&s);
-    if (s.done) topten_save_entry(p);  // a name entry ended by quit is not written
+    if (!s.done) name_for_quit(topscore[p].name, entry.name);
+    topten_save_entry(p);
     return 1;
 }
 

@@ -20,9 +20,10 @@ for screen in menu instructions options keylist keyprompt game pausemenu topten 
             gf_fail "the key prompt stored: $(sed -n 7p "$GF_E2E_TMP/home/.glyphfall/glyphfall.cfg")"
         ;;
     nameentry)
-        # A name entry ended by quitting is not saved.
-        [ "$(tr '\n' ' ' <"$QC_SCORES")" = "Ann 0 Bob 0 Cid 0 Dee 0 Eve 0 " ] ||
-            gf_fail "the high-score file changed: $(tr '\n' ' ' <"$QC_SCORES")"
+        # A name entry ended by quitting keeps the score, under the name offered (USER), and Eve,
+        # the last entry, gives way to it.
+        [ "$(sed -n 1p "$QC_SCORES")" = "${USER:-Player}" ] && ! grep -qx Eve "$QC_SCORES" ||
+            gf_fail "the quit lost the score: $(tr '\n' ' ' <"$QC_SCORES")"
         ;;
     esac
 done

@@ -116,8 +116,7 @@ TEST_F(TopTen, EmptyNameCannotBeConfirmed) {
     safety_reading = 100;
     EXPECT_EQ(topten_update(50000), 1);
     EXPECT_TRUE(timed_out);  // still waiting for a name: ended by the safety net's quit
-    EXPECT_STREQ(topscore[3].name, "");
-    EXPECT_FALSE(file_exists(topfile));  // left by quit: nothing saved
+    EXPECT_STREQ(topscore[3].name, "Player");  // kept under a name of its own
 
     quit = 0;
     timed_out = false;
@@ -213,11 +212,40 @@ TEST_F(TopTen, NameEntryWaitsWithoutATimeLimit) {
     EXPECT_TRUE(file_exists(topfile));
 }
 
-TEST_F(TopTen, QuitDuringTheEntryKeepsItOnlyInMemory) {
-    push_quit();
-    EXPECT_EQ(topten_update(90000), 1);
-    EXPECT_EQ(table()[1], (Entry{"Tester", 90000}));
-    EXPECT_FALSE(file_exists(topfile));
+// A quit during the entry (the window closed) keeps the score, in memory and in the file: under
+// the name as typed, the name offered, or "Player".
+TEST_F(TopTen, QuitDuringTheEntrySavesTheScore) {
+    const struct {
+        const char *name;
+        const char *user;  // null: USER unset
+        std::vector<int> keys;
+        const char *want;
+    } cases[] = {
+        {"nothing typed", "Tester", {}, "Tester"},
+        {"a name typed", "Tester", {8, 8, 8, 8, 8, 8, 'a', 'b'}, "ab"},
+        {"the name erased", "Tester", {8, 8, 8, 8, 8, 8}, "Tester"},
+        {"no name offered", nullptr, {}, "Player"},
+        {"no name offered, one typed", nullptr, {'z'}, "z"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        topscores_default();
+        remove(topfile.c_str());
+        quit = 0;
+        step_clock::install(20000);
+        if (c.user)
+            setenv("USER", c.user, 1);
+        else
+            unsetenv("USER");
+        for (int k : c.keys) press(k);
+        push_quit();
+        EXPECT_EQ(topten_update(90000), 1);
+        EXPECT_EQ(quit, 1);
+        EXPECT_EQ(table()[1], (Entry{c.want, 90000}));
+        EXPECT_EQ(file_text(topfile), std::string("Ember\n100000\n") + c.want +
+                                          "\n90000\nComet\n80000\nFlux\n60000\nNova\n40000\n");
+    }
+    setenv("USER", "Tester", 1);
 }
 
 TEST_F(TopTen, SaveAndLoadRoundTrip) {
@@ -448,7 +476,11 @@ TEST_F(TopTen, DrawsTitleNamesScoresAndCursor) {
         EXPECT_EQ(count_in_rows(font0_colour, y, 10), (name_glyphs[i] + 8) * 80);
     }
     EXPECT_EQ(count_in_rect(box_colour(0, 4), diffx - 32 + 48, diffy, 16, 16), 256);  // the difficulty indicator
+    // Under the table, the entry says what to do: "Type your name, then Return", centred.
+    EXPECT_EQ(count_in_rect(font0_colour, 160 - 121, y0 + 80, 27 * 9 - 1, 10), 27 * 80);
+    EXPECT_EQ(count_in_rows(font0_colour, y0 + 80, 10), 27 * 80);
     topten_draw(-1);
+    EXPECT_EQ(count_in_rows(font0_colour, y0 + 80, 10), 0);  // the idle table has no such line
     EXPECT_EQ(count_in_rows(font0_colour, y0 + 50, 10), (4 + 8) * 80);  // no cursor after "Flux"
     // As the entry's name, the long name is cut further: the cursor stays in its column.
     topten_draw(1);
