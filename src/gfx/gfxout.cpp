@@ -20,6 +20,10 @@ static const char *const wnd_caption = "Glyph Fall";
 static SDL_Rect last_update;
 static int locked;  // set by screen_lock when it actually took the surface lock
 static int forced_depth;  // 0: the display's own depth
+// The desktop's size, learnt before the first mode is set: X never refuses a window larger than
+// the screen, it only cuts it off. 0 while unknown (no limit).
+static int desktop_w, desktop_h;
+static int forced_desktop_w, forced_desktop_h;  // set by tests and tools; 0: ask the display
 // A 32-bit display gets its pixels from these two tables, one per byte of an RGB565 pixel, so that
 // SDL never converts the picture on its own at every frame.
 static uint32_t rgb_from_hi[256], rgb_from_lo[256];
@@ -105,12 +109,48 @@ static SDL_Surface *mode_at(int scale) {
 // the rows that changed (a menu that waits for a key changes none). A new mode forgets it.
 static std::vector<uint16_t> on_display;
 
-// Names the window and makes the mode at the window scale; a scale the display cannot take falls
-// back to the next smaller one, so that a big scale never leaves the player without a picture.
+// SDL tells the desktop's size only before a mode is set (afterwards it tells the mode's): this
+// runs at start-up, and a mode already there keeps what was learnt.
+static void desktop_size_learn(void) {
+    if (forced_desktop_w > 0) {
+        desktop_w = forced_desktop_w;
+        desktop_h = forced_desktop_h;
+        return;
+    }
+    if (SDL_GetVideoSurface()) return;
+    desktop_w = desktop_h = 0;
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    if (info && info->current_w > 0 && info->current_h > 0) {
+        desktop_w = info->current_w;
+        desktop_h = info->current_h;
+    }
+}
+
+int gfx_scale_fit(void) {
+    int scale = gfx_scale_max;
+    if (desktop_w > 0)
+        while (scale > 1 && (scr_x_size * scale > desktop_w || scr_y_size * scale > desktop_h)) scale--;
+    return scale;
+}
+
+// The setting stays as it is, for a larger screen another day; the player hears of it once.
+static void scale_fit_say(int wanted) {
+    static int said;
+    if (said || wanted <= gfx_scale_fit()) return;
+    said = 1;
+    fprintf(stderr, "glyphfall: the %dx window does not fit the %dx%d screen, showing it at %dx\n", wanted,
+            desktop_w, desktop_h, gfx_scale_fit());
+}
+
+// Names the window and makes the mode at the window scale, or the largest that fits the desktop; a
+// scale the display cannot take falls back to the next smaller one, so that a big scale never
+// leaves the player without a picture.
 static int set_mode(void) {
     on_display.clear();  // a new surface shows nothing of the game yet
     SDL_WM_SetCaption(wnd_caption, wnd_caption);
-    for (shown_scale = window_scale; shown_scale >= 1; shown_scale--)
+    scale_fit_say(window_scale);
+    const int first = std::min(window_scale, gfx_scale_fit());
+    for (shown_scale = first; shown_scale >= 1; shown_scale--)
         if ((screen = mode_at(shown_scale))) break;
     if (!screen) {
         shown_scale = 1;
@@ -118,8 +158,8 @@ static int set_mode(void) {
                 SDL_GetError());
         return 0;
     }
-    if (shown_scale < window_scale)
-        fprintf(stderr, "glyphfall: no room for the window at %dx, showing it at %dx\n", window_scale, shown_scale);
+    if (shown_scale < first)
+        fprintf(stderr, "glyphfall: no room for the window at %dx, showing it at %dx\n", first, shown_scale);
     scr_bytes_pp = screen->format->BytesPerPixel == 4 ? 4 : 2;
     return 1;
 }
@@ -151,6 +191,7 @@ int gfx_init(void) {
     }
     SDL_ShowCursor(SDL_DISABLE);
     atexit(SDL_Quit);
+    desktop_size_learn();
     return set_mode();
 }
 
@@ -192,12 +233,20 @@ int gfx_get_doublesize(void) { return window_scale > 1; }
 
 int gfx_get_scale(void) { return window_scale; }
 
+int gfx_shown_scale(void) { return screen ? shown_scale : std::min(window_scale, gfx_scale_fit()); }
+
+void gfx_force_desktop(int w, int h) {
+    forced_desktop_w = w;
+    forced_desktop_h = h;
+}
+
 // Full screen: any value but 1 counts as off, so a stray setting comes back on.
 int gfx_toggle_fullscreen(void) {
     return gfx_set_fullscreen(full_screen == 0 || full_screen == 1 ? 1 - full_screen : 0);
 }
 
-int gfx_cycle_scale(void) { return gfx_set_scale(window_scale % gfx_scale_max + 1); }
+// Only the sizes that fit the desktop take turns.
+int gfx_cycle_scale(void) { return gfx_set_scale(gfx_shown_scale() % gfx_scale_fit() + 1); }
 
 int gfx_set_doublesize(int value) { return gfx_set_scale(value ? 2 : 1); }
 

@@ -16,7 +16,11 @@ int gfx_toggle_fullscreen(void);
 constexpr int gfx_scale_max = 4;
 int gfx_get_scale(void);
 int gfx_set_scale(int scale);  // brought into 1..gfx_scale_max
-int gfx_cycle_scale(void);     // 1, 2, ... gfx_scale_max and back to 1
+int gfx_cycle_scale(void);     // 1, 2, ... the largest that fits the desktop, and back to 1
+// The largest scale whose window fits the desktop (gfx_scale_max while its size is unknown), and
+// the scale shown: the setting, or the largest that fits when the setting does not.
+int gfx_scale_fit(void);
+int gfx_shown_scale(void);
 // The configuration's double-size switch: on for any scale above 1; switching it on gives scale 2.
 int gfx_get_doublesize(void);
 int gfx_set_doublesize(int value);
@@ -35,6 +39,8 @@ void screen_unlock(void);
 
 // The display's depth for the next mode: 16 or 32, or 0 for what the display itself has.
 void gfx_force_depth(int bits);
+// The desktop's size for the next gfx_init instead of the display's own; 0, 0 asks the display.
+void gfx_force_desktop(int w, int h);
 
 struct DisplayInfo {
     uint16_t *pixels;    // 32-bit pixels on a 32-bit display

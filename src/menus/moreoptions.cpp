@@ -49,12 +49,13 @@ static void focus_pause_step(int dir) {
 static const char *window_scale_value(void) {
     static const char *const names[] = {"1x", "2x", "3x", "4x"};
     static_assert(sizeof names / sizeof names[0] == gfx_scale_max, "a name for every scale");
-    return names[gfx_get_scale() - 1];
+    return names[gfx_shown_scale() - 1];
 }
 
+// Only the sizes that fit the desktop are offered.
 static void window_scale_step(int dir) {
-    const int scale = gfx_get_scale() + dir;
-    if (scale >= 1 && scale <= gfx_scale_max) gfx_set_scale(scale);
+    const int scale = gfx_shown_scale() + dir;
+    if (scale >= 1 && scale <= gfx_scale_fit()) gfx_set_scale(scale);
 }
 
 static const char *auto_repeat_value(void) { return auto_repeat ? "Yes" : "No"; }

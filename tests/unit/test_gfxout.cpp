@@ -120,6 +120,32 @@ TEST_F(Display, SettersWithADisplayRecreateTheMode) {
     EXPECT_EQ(display().fullscreen, 0);
 }
 
+// A desktop of 100 x 70 holds the 40 x 30 screen at 1x and 2x only: larger settings are shown at
+// 2x and kept, Alt+\\ takes turns between the two sizes that fit, and the player is told once.
+TEST_F(Display, WindowsFitTheDesktop) {
+    gfx_force_desktop(100, 70);
+    ASSERT_EQ(gfx_set_scale(4), 1);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(gfx_init(), 1);
+    EXPECT_EQ(display().w, 2 * W);
+    EXPECT_EQ(display().h, 2 * H);
+    EXPECT_EQ(gfx_scale_fit(), 2);
+    EXPECT_EQ(gfx_get_scale(), 4);  // kept for a larger screen
+    EXPECT_EQ(gfx_shown_scale(), 2);
+    ASSERT_EQ(gfx_set_scale(3), 1);
+    EXPECT_EQ(display().w, 2 * W);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "glyphfall: the 4x window does not fit the 100x70 screen, showing it at 2x\n");
+
+    const int cycle[] = {1, 2, 1};
+    for (int want : cycle) {
+        gfx_cycle_scale();
+        EXPECT_EQ(gfx_shown_scale(), want);
+        EXPECT_EQ(display().w, want * W);
+    }
+    gfx_force_desktop(0, 0);
+}
+
 TEST_F(Display, WholeCopyAtEveryScale) {
     const std::vector<uint16_t> v = pattern();
     ASSERT_EQ(gfx_init(), 1);

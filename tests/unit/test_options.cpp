@@ -563,6 +563,35 @@ TEST_F(MoreOptions, WindowSizeStepsThroughTheScales) {
     gfx_set_scale(1);
 }
 
+// On an 800 x 600 desktop the 320 x 240 screen fits at 1x and 2x: a 4x setting shows as 2x and is
+// kept until the player picks another size; right does not go past 2x.
+TEST_F(MoreOptions, WindowSizeOffersOnlyTheSizesThatFit) {
+    const struct {
+        int start, key, want_setting, want_shown;
+    } cases[] = {{4, KEY_RIGHT, 4, 2}, {4, KEY_LEFT, 1, 1}, {1, KEY_RIGHT, 2, 2}, {2, KEY_RIGHT, 2, 2}};
+    gfx_force_desktop(800, 600);
+    gfx_deinit();
+    ASSERT_EQ(gfx_init(), 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " key " << c.key);
+        step_clock::install(20000);
+        gfx_set_scale(c.start);
+        more_options_draw(3);
+        const int y0 = 120 - 8 * 10 / 2;
+        EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 30), 14);  // "Window size:2x" or "1x", never "4x"
+        press_all({KEY_DOWN, KEY_DOWN, KEY_DOWN, c.key, KEY_ESCAPE});
+        more_options();
+        EXPECT_FALSE(timed_out);
+        EXPECT_EQ(gfx_get_scale(), c.want_setting);
+        EXPECT_EQ(gfx_shown_scale(), c.want_shown);
+        DisplayInfo d = {};
+        ASSERT_EQ(gfx_display_info(&d), 1);
+        EXPECT_EQ(d.w, c.want_shown * scr_x_size);
+    }
+    gfx_force_desktop(0, 0);
+    gfx_set_scale(1);
+}
+
 void push_pad_button(int pad, int button) {
     SDL_Event e = {};
     e.type = SDL_JOYBUTTONDOWN;
