@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 #include "game/game.h"
-#include "game/replay.h"
+#include "replay/replay.h"
 
 namespace fs = std::filesystem;
 
