@@ -110,7 +110,7 @@ struct EnetLink : NetLink {
             queue.pop_front();
             if (d.bytes.size() > cap) continue;
             *channel = d.channel;
-            memcpy(buf, d.bytes.data(), d.bytes.size());
+            if (!d.bytes.empty()) memcpy(buf, d.bytes.data(), d.bytes.size());
             *n = d.bytes.size();
             return 1;
         }

@@ -21,7 +21,7 @@ struct ScriptLink : NetLink {
         in.pop_front();
         if (d.size() > cap) return 0;
         *channel = d.empty() ? 0 : d[0] & 1;
-        memcpy(buf, d.data(), d.size());
+        if (!d.empty()) memcpy(buf, d.data(), d.size());
         *n = d.size();
         return 1;
     }

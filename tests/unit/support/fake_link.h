@@ -106,7 +106,7 @@ struct FakeLink : NetLink {
         while (w->take(side, w->now_ms[side], &d)) {
             if (d.bytes.size() > cap) continue;
             *channel = d.channel;
-            memcpy(buf, d.bytes.data(), d.bytes.size());
+            if (!d.bytes.empty()) memcpy(buf, d.bytes.data(), d.bytes.size());
             *n = d.bytes.size();
             return 1;
         }
