@@ -226,3 +226,26 @@ NetLink *net_enet_connect(const char *host, uint16_t port);
 // "host", "host:port", "[v6]:port": the host part and the port (net_default_port when none).
 int net_parse_address(const std::string &text, std::string *host, uint16_t *port);
 std::vector<std::string> net_local_addresses(void);  // this machine's IPv4 addresses, for the host screen
+
+// ---- Games announced on the local network ----
+
+// A host answers a question broadcast on this UDP port with its game port and names, so that
+// "Join" can list the games of the local network.
+constexpr uint16_t net_announce_port = net_default_port + 1;
+
+struct NetAnnounced {
+    std::string address;  // where the answer came from
+    uint16_t port;
+    std::string host_name, dataset;
+};
+
+// The answer's bytes; parse checks every field (it comes from anyone on the network).
+std::vector<uint8_t> net_announce_answer(uint16_t port, const char *host_name, const char *dataset);
+int net_announce_parse(const uint8_t *p, size_t n, NetAnnounced *out);
+
+int net_announce_open(void);                           // the host's socket; -1 when it cannot be had
+void net_announce_serve(int fd, uint16_t port, const char *dataset);  // answers what waits; never blocks
+int net_find_open(void);                               // the joiner's socket
+void net_find_ask(int fd);                             // broadcast the question (and ask this machine)
+void net_find_collect(int fd, std::vector<NetAnnounced> *games);  // answers that came, no doubles
+void net_socket_close(int fd);

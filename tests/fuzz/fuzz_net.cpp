@@ -82,6 +82,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     one_message(data, size);
+    NetAnnounced g;
+    if (net_announce_parse(data, size, &g) && (g.port == 0 || g.host_name.size() > net_text_max)) abort();
     session_fed(data, size, role_host);
     session_fed(data, size, role_join);
     return 0;

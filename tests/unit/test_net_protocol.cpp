@@ -212,3 +212,40 @@ TEST(NetAddress, HostAndPort) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetAnnounce, AnswerReadsBackAndDamageIsRefused) {
+    const std::vector<uint8_t> good = net_announce_answer(24750, "den-pc", "gf320");
+    NetAnnounced g;
+    ASSERT_TRUE(net_announce_parse(good.data(), good.size(), &g));
+    EXPECT_EQ(g.port, 24750);
+    EXPECT_EQ(g.host_name, "den-pc");
+    EXPECT_EQ(g.dataset, "gf320");
+
+    struct Case {
+        const char *what;
+        size_t at;
+        int value;  // -1: cut the answer here
+    } cases[] = {
+        {"another program's tag", 0, 'X'},
+        {"another protocol", 4, net_protocol_version + 1},
+        {"port 0", 5, -2},
+        {"name past the end", 7, 200},
+        {"control character", 8, '\t'},
+        {"cut in a name", 9, -1},
+        {"cut before the data set", 14, -1},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> b = good;
+        if (c.value == -1) b.resize(c.at);
+        else if (c.value == -2) b[5] = b[6] = 0;
+        else b[c.at] = static_cast<uint8_t>(c.value);
+        EXPECT_FALSE(net_announce_parse(b.data(), b.size(), &g)) << c.what;
+    }
+    std::vector<uint8_t> longer = good;
+    longer.push_back('x');
+    EXPECT_FALSE(net_announce_parse(longer.data(), longer.size(), &g)) << "a byte more";
+}
+
+}  // namespace
