@@ -123,6 +123,23 @@ INSTANTIATE_TEST_SUITE_P(Sticks, PadEvents, testing::Values(
     PadCase{"third_pad_plays_nobody", {{S::AXIS, 2, 0, -32768}, {S::HAT, 2, 0, SDL_HAT_UP}, {S::DOWN, 2, 0}}, {}}),
     [](const testing::TestParamInfo<PadCase> &i) { return std::string(i.param.name); });
 
+// The stick's two marks, each side of them by one: a press from 16384 out, a release inside 8192.
+INSTANTIATE_TEST_SUITE_P(StickMarks, PadEvents, testing::Values(
+    PadCase{"right_short_of_the_press", {{S::AXIS, 0, 0, 16383}}, {}},
+    PadCase{"right_at_the_press", {{S::AXIS, 0, 0, 16384}}, {{R, 1}}},
+    PadCase{"left_short_of_the_press", {{S::AXIS, 0, 0, -16383}}, {}},
+    PadCase{"left_at_the_press", {{S::AXIS, 0, 0, -16384}}, {{L, 1}}},
+    PadCase{"down_short_of_the_press", {{S::AXIS, 0, 1, 16383}}, {}},
+    PadCase{"down_at_the_press", {{S::AXIS, 0, 1, 16384}}, {{D, 1}}},
+    PadCase{"up_at_the_press", {{S::AXIS, 0, 1, -16384}}, {{U, 1}}},
+    PadCase{"right_held_at_the_release", {{S::AXIS, 0, 0, 16384}, {S::AXIS, 0, 0, 8192}}, {{R, 1}}},
+    PadCase{"right_let_go_inside_it", {{S::AXIS, 0, 0, 16384}, {S::AXIS, 0, 0, 8191}}, {{R, 1}, {R, 0}}},
+    PadCase{"left_held_at_the_release", {{S::AXIS, 0, 0, -16384}, {S::AXIS, 0, 0, -8192}}, {{L, 1}}},
+    PadCase{"left_let_go_inside_it", {{S::AXIS, 0, 0, -16384}, {S::AXIS, 0, 0, -8191}}, {{L, 1}, {L, 0}}},
+    PadCase{"up_let_go_inside_it", {{S::AXIS, 0, 1, -16384}, {S::AXIS, 0, 1, -8192}, {S::AXIS, 0, 1, -8191}},
+            {{U, 1}, {U, 0}}}),
+    [](const testing::TestParamInfo<PadCase> &i) { return std::string(i.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Hats, PadEvents, testing::Values(
     PadCase{"up_and_back", {{S::HAT, 0, 0, SDL_HAT_UP}, {S::HAT, 0, 0, SDL_HAT_CENTERED}}, {{U, 1}, {U, 0}}},
     PadCase{"diagonal_to_diagonal",
