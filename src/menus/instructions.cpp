@@ -48,11 +48,22 @@ static const char *const global_lines[] = {
     "P: pause",
     "F: full screen (main menu)",
     "Left Alt+Return: full screen",
-    "Left Alt+\\: double size",
+    "Left Alt+\\: window size 1x to 4x",
     "Left Alt+X: quit",
     "Print: screenshot",
 };
 
+static const char *const more_lines[] = {
+    "1P vs. CPU: play the computer;",
+    "its strength is in More Options.",
+    "Replays: watch kept games again.",
+    "Gamepads play too: their buttons",
+    "are set in More Options.",
+    "Window size: 1x to 4x, as many",
+    "as fit the screen.",
+};
+
+#ifdef GF_HANDHELD
 static const char *const gp2x_lines[] = {
     "Stick: move and cycle colours",
     "A: drop",
@@ -60,12 +71,19 @@ static const char *const gp2x_lines[] = {
     "Select: pause menu",
     "B: Return",
 };
+#endif
 
-enum Page { GOAL, CHAINS, SCORING, VERSUS, KEYS_P1, KEYS_P2, GLOBAL, GP2X, page_count };
+// The last page shows the buttons of the machine the game runs on: the handheld's own, or a pad's.
+enum Page { GOAL, CHAINS, SCORING, VERSUS, KEYS_P1, KEYS_P2, GLOBAL, MORE, BUTTONS, page_count };
 
 static const char *const page_titles[page_count] = {
-    "How to Play", "Chains and Levels", "Scoring",    "Two Players",
-    "Player 1 Keys", "Player 2 Keys",    "Other Keys", "GP2X Buttons",
+    "How to Play",   "Chains and Levels", "Scoring",         "Two Players",
+    "Player 1 Keys", "Player 2 Keys",     "Other Keys",      "More to Play",
+#ifdef GF_HANDHELD
+    "GP2X Buttons",
+#else
+    "Gamepad Buttons",
+#endif
 };
 
 template <size_t N>
@@ -87,6 +105,18 @@ static int keys_lines(int p, char text[][instructions_line_max + 1], int max) {
     return n;
 }
 
+#ifndef GF_HANDHELD
+// The first pad's buttons as the pad screen counts them, from 1.
+static int pad_lines(char text[][instructions_line_max + 1], int max) {
+    static const char *const labels[pad_action_count] = {"Drop", "Pause", "Pause menu", "Return"};
+    int n = 0;
+    if (n < max) std::snprintf(text[n++], instructions_line_max + 1, "Stick and hat: move and cycle");
+    for (int a = 0; a < pad_action_count && n < max; a++)
+        std::snprintf(text[n++], instructions_line_max + 1, "%s: button %d", labels[a], pad_button[0][a] + 1);
+    return n;
+}
+#endif
+
 const char *instructions_title(int page) {
     return page >= 0 && page < page_count ? page_titles[page] : "";
 }
@@ -100,7 +130,12 @@ int instructions_text(int page, char text[][instructions_line_max + 1], int max)
     case KEYS_P1: return keys_lines(0, text, max);
     case KEYS_P2: return keys_lines(1, text, max);
     case GLOBAL: return lines_copy(global_lines, text, max);
-    case GP2X: return lines_copy(gp2x_lines, text, max);
+    case MORE: return lines_copy(more_lines, text, max);
+#ifdef GF_HANDHELD
+    case BUTTONS: return lines_copy(gp2x_lines, text, max);
+#else
+    case BUTTONS: return pad_lines(text, max);
+#endif
     }
     return 0;
 }
@@ -127,8 +162,9 @@ void instructions_draw(int page) {
 static void instr_draw(MenuScreen *s) { instructions_draw(s->selection); }
 
 int instructions_turn(int page, int key) {
-    if (key == KEY_ESCAPE || page + 1 >= page_count) return -1;  // any key leaves the last page
+    if (key == KEY_ESCAPE) return -1;
     if (key == KEY_LEFT || key == KEY_UP) return page > 0 ? page - 1 : 0;
+    if (page + 1 >= page_count) return -1;  // any other key leaves the last page
     return page + 1;  // Right, Down, Return and any other key turn forward, as they always did
 }
 

@@ -609,7 +609,8 @@ TEST_F(Instructions, PageMoves) {
         {0, 276, 0},  {0, 273, 0},                              // ... but not before the first page
         {0, 27, -1},  {3, 27, -1},                              // Escape leaves at once
         {2, 'x', 3},                                            // any other key still turns forward
-        {last, 13, -1}, {last, 275, -1}, {last, 276, -1}, {last, 'x', -1},  // the last page leaves on any key
+        {last, 13, -1}, {last, 275, -1}, {last, 'x', -1},      // the last page leaves on any key ...
+        {last, 276, last - 1}, {last, 273, last - 1},           // ... but Left and Up go back
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.page << " key " << c.key);
@@ -652,8 +653,19 @@ TEST_F(Instructions, PagesFitTheScreenAndNameTheCurrentKeys) {
     }
     for (const char *want : {"500\n", "1000\n", "1500\n", "chain", "[Player 1 Keys]\nMove left: keypad return\n",
                              "[Player 2 Keys]\nMove left: a\n", "Drop: q\n", "Shift up: unknown(19)\n",
-                             "Move right: right arrow\n", "Left Alt+X: quit", "Escape: pause menu"})
+                             "Move right: right arrow\n", "Left Alt+X: quit", "Escape: pause menu",
+                             "Left Alt+\\: window size 1x to 4x", "1P vs. CPU", "Replays", "Gamepads"})
         EXPECT_NE(all.find(want), std::string::npos) << want;
+#ifndef GF_HANDHELD
+    // A desktop shows the pad's buttons as the pad screen counts them, not the handheld's.
+    EXPECT_EQ(all.find("GP2X"), std::string::npos);
+    pads_defaults();
+    char text[instructions_lines_max][instructions_line_max + 1];
+    const int n = instructions_text(instructions_pages() - 1, text, instructions_lines_max);
+    ASSERT_EQ(n, 5);
+    EXPECT_STREQ(text[1], "Drop: button 1");
+    EXPECT_STREQ(text[3], "Pause menu: button 7");
+#endif
 }
 
 TEST_F(Instructions, DrawnAsAMenuScreen) {
