@@ -217,6 +217,11 @@ uint32_t net_rtt_median(const NetSession *s);
 // What differs between two hellos, as the one line both sides show; "" when they agree.
 std::string net_hello_differs(const NetHello &mine, const NetHello &theirs);
 
+// The command line: +host [PORT] (1) or +join HOST[:PORT] (2).
+extern int net_arg_mode;
+extern uint16_t net_arg_port;
+extern std::string net_arg_address;
+
 // ---- ENet ----
 
 // A host listening on the port (all addresses), or a connection to host:port. null with a line
