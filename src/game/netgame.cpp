@@ -284,6 +284,8 @@ void netgame_match(NetSession *s, int computer) {
     while (net_take_start(s) && !quit) {
         net_stats.delay = s->delay;
         game_begin();
+        printf("glyphfall: game %u begins, player %d here, input delay %d turns\n", s->game, local + 1, s->delay);
+        fflush(stdout);
         rematch = 0;
         game();
         games_left--;

@@ -132,7 +132,7 @@ enum NetEnd {
 };
 
 constexpr uint32_t net_connect_limit_ms = 10000;
-constexpr uint32_t net_silence_limit_ms = 5000;
+constexpr uint32_t net_silence_limit_ms = 4000;  // a game polls every turn, a screen every turn too
 constexpr uint32_t net_waiting_after_ms = 500;
 constexpr uint32_t net_ping_every_ms = 100;         // while agreeing
 constexpr uint32_t net_ping_playing_ms = 1000;      // during a game: the inputs keep the link alive
