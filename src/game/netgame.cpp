@@ -8,9 +8,9 @@
 #include <cstring>
 #include "app/app.h"
 #include "bg/bg.h"
-#include "game/cpu.h"
+#include "cpu/cpu.h"
 #include "game/game.h"
-#include "game/replay.h"
+#include "replay/replay.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"

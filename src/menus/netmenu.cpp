@@ -10,9 +10,9 @@
 #include <vector>
 #include "app/app.h"
 #include "app/version.h"
-#include "game/cpu.h"
+#include "cpu/cpu.h"
 #include "game/game.h"
-#include "game/replay.h"
+#include "replay/replay.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keys.h"
