@@ -2,7 +2,6 @@
 #include "game/game.h"
 #include <cassert>
 #include <cstdlib>
-#include <sys/time.h>
 #include "app/app.h"
 #include "bg/bg.h"
 #include "game/cpu.h"
@@ -126,11 +125,7 @@ static void focus_lost_pause(void) {
 }
 
 // The computer's stream is seeded from the clock, never from rand(): the rules own that one.
-static uint32_t cpu_seed_now(void) {
-    struct timeval now;
-    gettimeofday(&now, nullptr);
-    return static_cast<uint32_t>(now.tv_sec) ^ static_cast<uint32_t>(now.tv_usec) * 2654435761u;
-}
+static uint32_t cpu_seed_now(void) { return clock_seed() * 2654435761u; }
 
 int game(void) {
     endgame = gameover = pausemenu = 0;

@@ -1,6 +1,7 @@
 // The turn clock and the seeding of the random generator.
 #pragma once
 #include <sys/time.h>
+#include <cstdint>
 
 extern int turn_interval_usec;  // microseconds per turn (20000 = 50 turns per second)
 
@@ -19,3 +20,14 @@ void timer_set_source(TimeSource source);  // nullptr restores gettimeofday
 // Where turn_sleep goes; tests install their own to move a fake clock instead of sleeping.
 typedef void (*Sleeper)(long usec);
 void timer_set_sleeper(Sleeper sleeper);  // nullptr restores nanosleep
+
+// Turns the clock has given since the program started, across every screen: one for each positive
+// answer of is_next_turn. A scripted run counts its inputs in these turns.
+long clock_turns(void);
+// The seed of a random stream: from the time of day the clock last read, or the seed fixed for
+// this run (a scripted run replays the same pieces and the same computer every time).
+uint32_t clock_seed(void);
+void clock_fix_seed(uint32_t seed);
+void clock_unfix_seed(void);
+// The time of day in whole seconds as the clock last read it (the date of a recording, its name).
+int64_t clock_seconds(void);
