@@ -156,7 +156,6 @@ static int parse_line(const char *path, int number, std::string text, std::vecto
     w.erase(w.begin());
     const char *bad = action_line(w, words_after(text, 2), &l);
     if (bad) return line_error(path, number, bad);
-    if (!out->empty() && out->back().turn > l.turn) return line_error(path, number, "turns go back");
     out->push_back(l);
     return 1;
 }
@@ -197,6 +196,8 @@ int script_load(const char *path) {
             has_seed = 0;
             return 0;
         }
+    // By turn; lines of one turn in the file's order, wherever they stand.
+    std::stable_sort(got.begin(), got.end(), [](const Line &a, const Line &b) { return a.turn < b.turn; });
     lines = std::move(got);
     return 1;
 }

@@ -100,6 +100,14 @@ TEST_F(Script, KeysComeOnTheirTurnsByNameOrNumber) {
     EXPECT_FALSE(quit);
 }
 
+TEST_F(Script, LinesPlayByTurnAndWithinATurnInTheFilesOrder) {
+    start("3 press c\n1 press a\n3 press d\n1 press b\n10 quit\n");
+    run_turns(5);
+    std::vector<int> keys;
+    for (const Seen &k : seen) keys.push_back(k.key);
+    EXPECT_EQ(keys, (std::vector<int>{'a', 'b', 'c', 'd'}));
+}
+
 TEST_F(Script, TurnsCountFromTheScriptsStart) {
     run_turns(3);  // the clock has run before
     start("0 press a\n2 press b\n5 quit\n");
@@ -245,7 +253,6 @@ TEST_F(Script, BrokenScriptsAreRefusedNamingTheLine) {
         {"1 press nosuchkey\n", "line 1: no such key"},
         {"1 press\n", "line 1: no such key"},
         {"1 press 999\n", "line 1: no such key"},
-        {"# fine\n5 press a\n4 release a\n", "line 3: turns go back"},
         {"press a\n", "line 1: a line starts with its turn"},
         {"-1 press a\n", "line 1: a line starts with its turn"},
         {"1\n", "line 1: a turn without an action"},
