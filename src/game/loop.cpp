@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include "app/app.h"
 #include "bg/bg.h"
-#include "game/cpu.h"
-#include "game/replay.h"
+#include "cpu/cpu.h"
+#include "replay/replay.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
@@ -125,7 +125,9 @@ static void focus_lost_pause(void) {
 }
 
 // The computer's stream is seeded from the clock, never from rand(): the rules own that one.
-static uint32_t cpu_seed_now(void) { return clock_seed() * 2654435761u; }
+static uint32_t cpu_seed_now(void) {
+    return clock_seed() * 2654435761u;  // spread the microseconds over every bit
+}
 
 int game(void) {
     endgame = gameover = pausemenu = 0;

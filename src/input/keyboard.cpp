@@ -7,7 +7,7 @@
 #include <cassert>
 #include "input/keys.h"
 #include "input/script.h"
-#include "util/settings.h"
+#include "util/config_values.h"
 
 int keyboard_state[KEY_COUNT];
 

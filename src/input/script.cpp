@@ -17,7 +17,7 @@
 #include "util/global.h"
 #include "util/numread.h"
 #include "util/savefile.h"
-#include "util/settings.h"
+#include "util/config_values.h"
 #include "util/timer.h"
 
 enum Verb { verb_key, verb_pad, verb_shot, verb_late, verb_quit };

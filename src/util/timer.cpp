@@ -30,7 +30,7 @@ void time_init(void) {
 }
 
 void random_init(void) {
-    srand(seed_fixed ? fixed_seed : static_cast<unsigned>(lastturntv.tv_sec ^ lastturntv.tv_usec));
+    srand(clock_seed());  // time_init has just read the clock
 }
 
 long clock_turns(void) { return turns_given; }

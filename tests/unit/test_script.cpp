@@ -13,7 +13,7 @@
 #include "input/keys.h"
 #include "input/script.h"
 #include "support/test_home.h"
-#include "util/settings.h"
+#include "util/config_values.h"
 #include "util/timer.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include "app/app.h"
 #include "bg/bg.h"
 #include "game/game.h"
-#include "game/replay.h"
+#include "replay/replay.h"
 #include "input/keyboard.h"
 #include "input/keys.h"
 #include "sound/sound.h"
 #include "util/global.h"
-#include "util/settings.h"
+#include "util/config_values.h"
 #include "util/timer.h"
 
 int replay_controller[2];
