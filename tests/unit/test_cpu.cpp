@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "game/cpu.h"
+#include "cpu/cpu.h"
 #include "rules_fixture.h"
 
 namespace {

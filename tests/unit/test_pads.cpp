@@ -7,7 +7,7 @@
 #include "input/keyboard.h"
 #include "input/keys.h"
 #include "support/test_home.h"
-#include "util/prefs.h"
+#include "util/settings_file.h"
 
 namespace {
 
@@ -277,20 +277,20 @@ TEST(PadSettings, LoadedFromAndKeptInTheSettingsFile) {
     ASSERT_NE(f, nullptr);
     fputs("pad1_drop 3\npad2_pause 31\npad2_drop 32\npad1_return -1\npad2_return x\nother 1\n", f);
     fclose(f);
-    prefs_load(file.c_str());
+    settings_file_load(file.c_str());
     pads_load();
     const int want[pads_max][pad_action_count] = {{3, 7, 6, 0}, {0, 31, 6, 0}};
     for (int p = 0; p < pads_max; p++)
         for (int a = 0; a < pad_action_count; a++) EXPECT_EQ(pad_button[p][a], want[p][a]) << p << " " << a;
     pad_button_set(1, pad_pause_menu, 4);
-    ASSERT_EQ(prefs_save(), 1);
-    prefs_load(file.c_str());
+    ASSERT_EQ(settings_file_save(), 1);
+    settings_file_load(file.c_str());
     pads_defaults();
     pads_load();
     EXPECT_EQ(pad_button[1][pad_pause_menu], 4);
     EXPECT_EQ(pad_button[0][pad_drop], 3);
-    EXPECT_EQ(prefs_get_int("other", 0, 0, 9), 1);
-    prefs_load(nullptr);
+    EXPECT_EQ(settings_file_get_int("other", 0, 0, 9), 1);
+    settings_file_load(nullptr);
     pads_defaults();
 }
 

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "game/cpu.h"
-#include "game/replay.h"
+#include "cpu/cpu.h"
+#include "replay/replay.h"
 #include "input/keyboard.h"
 #include "input/keys.h"
 #include "menus/menus.h"
@@ -650,6 +650,7 @@ TEST_F(ReplayLoop, TwoPlayersWithManySkippedFramesVerifyExactly) {
 
 // Whatever decides the random draws, changed in the file, shows as a difference at a named turn.
 TEST_F(ReplayLoop, AChangedRecordingIsCaughtAtTheTurnItGoesWrong) {
+    time_init();  // as the menu does: the seed is the clock's reading, and a clock never read gives 0
     const std::string path = play_live(1, 20, 90000);
     ASSERT_FALSE(path.empty());
     Replay r;
