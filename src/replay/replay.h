@@ -120,6 +120,10 @@ int replay_wait(void);            // playback: paces the turns; returns the turn
 void replay_turn_end(void);
 int replay_game_end(void);        // recording: writes the file and prunes; 1 after a playback
 int replay_playing(void);
+// A network game: the next recording deals from the host's seed, and ends with the turn that ends
+// the game, so that both machines keep the same turns.
+void replay_use_seed(uint32_t seed);
+void replay_end_at_gameover(void);
 uint32_t replay_turns_played(void);  // turns of the last playback that ran
 
 // A line of the Replays screen: date, players, score(s), level reached, length; r null: unreadable.
@@ -129,7 +133,3 @@ std::string replay_entry_line(const std::string &path, const Replay *r);
 int replay_play_file(const char *path);  // on screen; returns when the viewer leaves
 int replay_verify_file(const char *path);  // exit status: 0 when the result matches, else 1
 uint16_t replay_state_hash(int player);
-
-// Test hook: make the live loop behave as if every nth turn came late, so that the drawing of
-// several turns is skipped (0 turns it off).
-extern int replay_test_skip_every;

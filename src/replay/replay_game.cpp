@@ -16,7 +16,6 @@
 #include "util/timer.h"
 
 int replay_controller[2];
-int replay_test_skip_every;
 
 enum ReplayMode { mode_off, mode_record, mode_play };
 static int mode;
@@ -28,6 +27,9 @@ static ReplayWriter writer;
 static uint32_t steps_mark;  // bg_steps when the turn machines last ran
 static int early;            // actions noted now come before this turn's turn machines
 static int last_setn, last_background;
+static int seed_given, end_at_gameover, over_written;
+static uint32_t given_seed;
+static ReplayResult over_result;  // the result as it stood when a network game's recording ended
 
 // Checks of each player's state, taken on every turn that changed the well, the score or the next
 // piece: the falling piece moves every turn and is left out of that test, not of the check.
@@ -106,7 +108,7 @@ static void take_checks(std::vector<ReplayEvent> *out) {
 static void header_fill(uint32_t seed) {
     header = ReplayHeader{};
     header.version = replay_version;
-    header.date = static_cast<int64_t>(time(nullptr));
+    header.date = clock_seconds();
     header.players = players;
     header.controller[0] = replay_controller[0];
     header.controller[1] = replay_controller[1];
@@ -128,18 +130,17 @@ static void header_fill(uint32_t seed) {
     }
 }
 
-// A loaded machine on demand: GF_TEST_SKIP_EVERY=N makes every Nth turn run late.
-static void skip_hook_from_environment(void) {
-    const char *s = getenv("GF_TEST_SKIP_EVERY");
-    if (!s) return;
-    char *end;
-    const long n = strtol(s, &end, 10);
-    if (end != s && !*end && n >= 0 && n <= 1000) replay_test_skip_every = static_cast<int>(n);
+void replay_use_seed(uint32_t seed) {
+    given_seed = seed;
+    seed_given = 1;
 }
 
+void replay_end_at_gameover(void) { end_at_gameover = 1; }
+
 static void record_begin(void) {
-    skip_hook_from_environment();
-    const uint32_t seed = clock_seed();
+    const uint32_t seed = seed_given ? given_seed : clock_seed();
+    seed_given = 0;
+    over_written = 0;
     srand(seed);
     header_fill(seed);
     replay_writer_reset(&writer);
@@ -308,7 +309,7 @@ static void viewer_keys(void) {
     }
 }
 
-static void nap(void) { usleep(5000); }
+static void nap(void) { turn_sleep(5000); }
 
 // Waits for the next turn of the clock, reading the viewer's keys meanwhile.
 static int clock_wait(void) {
@@ -342,16 +343,27 @@ static void hold_last_frame(void) {
     }
 }
 
+static ReplayResult result_now(void) {
+    ReplayResult r = {};
+    r.turns = writer.turns;
+    for (int n = 0; n < players; n++) {
+        r.score[n] = player[n].score;
+        r.level[n] = level;
+    }
+    return r;
+}
+
 void replay_turn_end(void) {
     if (mode == mode_record) {
+        if (over_written) return;
+        over_written = end_at_gameover && gameover;
         if (setn != last_setn) turn.events.push_back({rev_blockset, 0, 0, 0, 0, static_cast<uint32_t>(setn)});
         if (dbackground != last_background)
             turn.events.push_back({rev_background, 0, 0, 0, 0, static_cast<uint32_t>(dbackground ? 1 : 0)});
         last_setn = setn;
         last_background = dbackground;
         replay_writer_turn(&writer, turn);
-        if (replay_test_skip_every > 0 && writer.turns % replay_test_skip_every == 0)
-            usleep(static_cast<useconds_t>(3 * turn_interval_usec));  // a loaded machine: the next turns catch up
+        if (over_written) over_result = result_now();
         return;
     }
     if (mode != mode_play) return;
@@ -364,12 +376,8 @@ void replay_turn_end(void) {
 }
 
 static void record_end(void) {
-    ReplayResult r = {};
-    r.turns = writer.turns;
-    for (int n = 0; n < players; n++) {
-        r.score[n] = player[n].score;
-        r.level[n] = level;
-    }
+    const ReplayResult r = over_written ? over_result : result_now();
+    end_at_gameover = over_written = 0;
     replay_writer_finish(&writer);
     const std::string dir = replay_dir();
     if (dir.empty()) {

@@ -91,7 +91,7 @@ gf_key space
 gf_wait_shot menu-again 5 like "$(gf_shotfile menu)" "$lines"
 gf_log "ok: a key goes from the table back to the menu"
 
-gf_key Down Down Down Down Down Down Return
+gf_key Down Down Down Down Down Down Down Return
 gf_expect_exit 20 0
 gf_log "ok: Exit to system ends the program with status 0"
 

@@ -64,7 +64,7 @@ gf_key Return
 gf_wait_shot menu-after-idle 5 unlike "$(gf_shotfile idle)" "$lines"
 gf_expect_same "$(gf_shotfile menu-options)" "$(gf_shotfile menu-after-idle)" "the key that ends the table is consumed" "$lines"
 
-gf_key Down Down Down Down Return
+gf_key Down Down Down Down Down Return
 gf_wait_exit 20
 [ "$GF_GAME_STATUS" = "0" ] || gf_fail "the game ended with status $GF_GAME_STATUS, not 0"
 cfg="$GF_E2E_TMP/home/.glyphfall/glyphfall.cfg"

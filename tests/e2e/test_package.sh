@@ -100,7 +100,7 @@ gf_wait_file "$scores" 10
 gf_wait_shot table 5 unlike "$(gf_shotfile entry)" "320x180+0+0"
 gf_key space
 gf_wait_shot menu-again 5 unlike "$(gf_shotfile table)" "320x96+0+64"
-gf_key Down Down Down Down Down Down Return  # "Exit to system"
+gf_key Down Down Down Down Down Down Down Return  # "Exit to system"
 gf_expect_exit 20 0
 gf_log "ok: the game ended with status 0"
 

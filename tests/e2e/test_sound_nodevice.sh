@@ -46,7 +46,7 @@ gf_wait_for pausemenu 5 "the pause menu" gf_pause_menu_shown
 gf_key Down Return              # "Exit to Main Menu"
 gf_wait_shot menu-again 5 like "$(gf_shotfile menu)" "$lines"
 gf_expect_same "$(gf_shotfile menu)" "$(gf_shotfile menu-again)" "the game leads back to the main menu, first line highlighted" "$lines"
-gf_key Down Down Down Down Down Return  # "Exit to system"
+gf_key Down Down Down Down Down Down Down Return  # "Exit to system"
 gf_wait_exit 20
 [ "$GF_GAME_STATUS" = "0" ] || gf_fail "the program ended with status $GF_GAME_STATUS, not 0"
 gf_log "ok: the silent game was left and the program ended with status 0"

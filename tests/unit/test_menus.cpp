@@ -398,11 +398,12 @@ TEST_F(MainMenu, UpOnTheFirstLineStays) {
     EXPECT_FALSE(timed_out);
 }
 
-// "Exit to system" is the last line, and down stops there; "Replays" is just above it.
+// "Exit to system" is the last line, and down stops there; "Network game" and "Replays" are above it.
 TEST_F(MainMenu, DownStopsAtTheLastLineAndExitIsLast) {
     players = 2;
-    press_all({274, 274, 274, 274, 274, 274, 274, 273, 13, 27});  // the replays and back
-    press_all({274, 274, 13});                                     // down to Exit
+    press_all({274, 274, 274, 274, 274, 274, 274, 274, 273, 13, 27});  // the network game screen and back
+    press_all({273, 13, 27});                                           // the replays and back
+    press_all({274, 274, 274, 13});                                     // down to Exit
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -453,7 +454,7 @@ TEST_F(MainMenu, VersusCpuLinePlaysTheComputerAsPlayerTwo) {
 }
 
 TEST_F(MainMenu, OtherKeysAreIgnored) {
-    press_all({'a', 276, 275, 27, 'p', 274, 274, 274, 274, 274, 274, 13});
+    press_all({'a', 276, 275, 27, 'p', 274, 274, 274, 274, 274, 274, 274, 13});
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(game_played());
@@ -463,7 +464,7 @@ TEST_F(MainMenu, OtherKeysAreIgnored) {
 TEST_F(MainMenu, OptionsComeBackToTheSameLine) {
     press_all({274, 274, 13});                      // Options
     press_all({274, 274, 274, 274, 274, 274, 274, 274, 13});  // past More Options: Return to Main Menu
-    press_all({274, 274, 274, 274, 13});            // from Options past 1P vs. CPU down to Exit
+    press_all({274, 274, 274, 274, 274, 13});       // from Options past the other games down to Exit
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -473,7 +474,7 @@ TEST_F(MainMenu, OptionsComeBackToTheSameLine) {
 TEST_F(MainMenu, InstructionsShowAndComeBack) {
     press_all({274, 274, 274, 13});
     for (int i = 0; i < instructions_pages(); i++) press('a');
-    press_all({274, 274, 274, 13});
+    press_all({274, 274, 274, 274, 13});
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -503,7 +504,7 @@ TEST_F(MainMenu, IdleShowsTheHighScoresAndTheirKeyIsConsumed) {
         }
     };
     step_clock::at(700, [] { press(13); });             // ends the table; must not start a game
-    step_clock::at(800, [] { press_all({274, 274, 274, 274, 274, 274, 13}); });
+    step_clock::at(800, [] { press_all({274, 274, 274, 274, 274, 274, 274, 13}); });
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -521,7 +522,7 @@ TEST_F(MainMenu, TableLeftAloneGoesBackToTheMenuAfterTenSeconds) {
     std::vector<int> idle;
     step_clock::every_reading = [&](long r) {
         idle.push_back(turnssincekey);
-        if (r == 1200) press_all({274, 274, 274, 274, 274, 13});
+        if (r == 1200) press_all({274, 274, 274, 274, 274, 274, 274, 13});
     };
     menu();
     EXPECT_EQ(quit, 1);
@@ -536,7 +537,7 @@ TEST_F(MainMenu, TableLeftAloneGoesBackToTheMenuAfterTenSeconds) {
 TEST_F(MainMenu, ImmediateStartPlaysAGameFirst) {
     immedstart = 1;
     players = 2;
-    press_all({274, 274, 274, 274, 274, 13});
+    press_all({274, 274, 274, 274, 274, 274, 274, 13});
     menu();
     EXPECT_TRUE(game_played());
     EXPECT_EQ(players, 2);
@@ -545,7 +546,7 @@ TEST_F(MainMenu, ImmediateStartPlaysAGameFirst) {
 
 TEST_F(MainMenu, SeedsTheRandomGeneratorFromTheClock) {
     step_clock::now_usec = 2000L * 1000000L + 7;  // the menu's time_init reads 2000 s, 7 us
-    press_all({274, 274, 274, 274, 274, 13});
+    press_all({274, 274, 274, 274, 274, 274, 274, 13});
     menu();
     const int got = rand();
     srand(2000 ^ 7);
@@ -688,12 +689,12 @@ TEST_F(Instructions, DrawnAsAMenuScreen) {
 class MenuDrawing : public MenuTest {};
 
 TEST_F(MenuDrawing, HighlightedLineUsesTheSecondFont) {
-    const char *const lines[7] = {"1P Game",    "2P vs. Game",    "Options", "Instructions",
-                                  "1P vs. CPU", "Replays",        "Exit to system"};
-    const int y0 = 120 - 35;
-    for (int sel = 0; sel < 7; sel++) {
+    const char *const lines[8] = {"1P Game",    "2P vs. Game", "Options",      "Instructions",
+                                  "1P vs. CPU", "Replays",     "Network game", "Exit to system"};
+    const int y0 = 120 - 35;  // the lines before the eighth stay where they were
+    for (int sel = 0; sel < 8; sel++) {
         menu_draw(sel);
-        for (int k = 0; k < 7; k++) {
+        for (int k = 0; k < 8; k++) {
             const int glyphs = (int)strlen(lines[k]) * 80;
             SCOPED_TRACE(testing::Message() << sel << " " << k);
             EXPECT_EQ(count_in_rows(sel == k ? font1_colour : font0_colour, y0 + 10 * k, 10), glyphs);
