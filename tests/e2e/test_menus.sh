@@ -36,9 +36,15 @@ gf_wait_shot instructions-back 5 like "$(gf_shotfile instructions-1)" "$lines"
 gf_expect_same "$(gf_shotfile instructions-1)" "$(gf_shotfile instructions-back)" "Left goes back a page" "$lines"
 gf_key Right
 gf_wait_shot instructions-2-again 5 like "$(gf_shotfile instructions-2)" "$lines"
-gf_key space space space space space space
-gf_wait_shot instructions-8 5 unlike "$(gf_shotfile instructions-2)" "$lines"
+gf_key space space space space space space space
+gf_wait_shot instructions-last 5 unlike "$(gf_shotfile instructions-2)" "$lines"
 kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended in the instructions"
+gf_key Left
+gf_wait_shot instructions-last-back 5 unlike "$(gf_shotfile instructions-last)" "$lines"
+kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "Left on the last page ended the game"
+gf_key Right
+gf_wait_shot instructions-last-again 5 like "$(gf_shotfile instructions-last)" "$lines"
+gf_log "ok: Left on the last page goes back a page"
 gf_key space
 gf_wait_shot menu-back 5 like "$(gf_shotfile menu-instructions)" "$lines"
 gf_expect_same "$(gf_shotfile menu-instructions)" "$(gf_shotfile menu-back)" "the last page goes back to the menu, same line" "$lines"
