@@ -47,3 +47,9 @@ void cpu_scene(void);
 void cpu_decision(void);  // measured: one decision
 void cpu_between(void);   // not measured: the next pair of wells
 void cpu_scene_done(void);
+
+// One machine's network turn over ENet on the loopback (net_scene.cpp); 0 when it cannot connect.
+int net_scene(void);
+void net_turn(void);
+void net_between(void);
+void net_scene_done(void);

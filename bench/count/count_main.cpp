@@ -125,6 +125,7 @@ static const Scene kScenes[] = {
     {"mix16", mix16_set_up, mixer_block, mixer_between, mixer_scene_done},
     {"mix8", mix8_set_up, mixer_block, mixer_between, mixer_scene_done},
     {"cpu", cpu_set_up, cpu_decision, cpu_between, cpu_scene_done},
+    {"net", net_scene, net_turn, net_between, net_scene_done},
 };
 
 static void usage(void) {
