@@ -10,11 +10,11 @@
 #include <functional>
 #include <string>
 #include "app/app.h"
-#include "game/replay.h"
+#include "replay/replay.h"
 #include "menus/menus.h"
 #include "support/test_home.h"
 #include "util/global.h"
-#include "util/prefs.h"
+#include "util/settings_file.h"
 
 namespace {
 
@@ -77,9 +77,9 @@ std::vector<Reader> readers() {
          [](const std::string &path) { return config_load(path.c_str()) == 1; }, false},
         {"settings file", "glyphfall.settings", "sound_volume 3\n",
          [](const std::string &path) {
-             prefs_load(path.c_str());
-             const bool got = prefs_get_int("sound_volume", -1, 0, 9) == 3;
-             prefs_load(nullptr);
+             settings_file_load(path.c_str());
+             const bool got = settings_file_get_int("sound_volume", -1, 0, 9) == 3;
+             settings_file_load(nullptr);
              return got;
          },
          false},
