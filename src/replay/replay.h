@@ -121,6 +121,10 @@ void replay_turn_end(void);
 int replay_game_end(void);        // recording: writes the file; 1 after a playback
 void replay_tidy(void);           // after the score is saved: prunes the directory of a new recording
 int replay_playing(void);
+// A network game: the next recording deals from the host's seed, and ends with the turn that ends
+// the game, so that both machines keep the same turns.
+void replay_use_seed(uint32_t seed);
+void replay_end_at_gameover(void);
 uint32_t replay_turns_played(void);  // turns of the last playback that ran
 
 // A line of the Replays screen: date, players, score(s), level reached, length; r null: unreadable.
