@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include "app/app.h"
 #include "bg/bg.h"
 #include "game/game.h"
@@ -311,7 +314,13 @@ static void viewer_keys(void) {
     }
 }
 
-static void nap(void) { usleep(5000); }
+static void nap(void) {
+#ifdef __EMSCRIPTEN__
+    emscripten_sleep(5);  // in a page the browser runs meanwhile
+#else
+    usleep(5000);
+#endif
+}
 
 // Waits for the next turn of the clock, reading the viewer's keys meanwhile.
 static int clock_wait(void) {
