@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 sysroot=$(realpath -m "${1:-$root/build/arm-sysroot}")
 work="$sysroot.apt"
 # What the game, its tests and its benchmarks link; apt brings the runtime libraries they depend on.
-packages=(libc6-dev libstdc++-12-dev libsdl1.2-dev libgtest-dev googletest)
+packages=(libc6-dev libstdc++-12-dev libsdl1.2-dev libenet-dev libgtest-dev googletest)
 stamp="$sysroot/.glyphfall-sysroot"
 
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "${packages[*]}" ]; then

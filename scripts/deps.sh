@@ -1,6 +1,6 @@
 # Installs the Debian packages the game, its tests and its tools need, when any is missing.
 # Sourced by ./play and ./check.
-gf_packages_build=(cmake g++ make pkg-config libsdl1.2-dev)
+gf_packages_build=(cmake g++ make pkg-config libsdl1.2-dev libenet-dev)
 gf_packages_test=(clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool
     x11-utils imagemagick sox dpkg-dev file libsdl1.2-compat)
 # The web page: Emscripten (with its clang, binaryen and node) and a static server for ./web; the

@@ -1,6 +1,7 @@
 // Makes the seed corpus of every fuzz target from the generated data set and the text seeds:
 // make_corpus DATA_DIR SEED_DIR OUT_DIR. Targets that read two files get them joined by a zero byte.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <vector>
 #include "game/game.h"
 #include "game/replay.h"
+#include "net/net.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +39,42 @@ static void pair(const fs::path &data, const fs::path &out, const char *reader, 
                  const char *first_ext, const char *second_ext) {
     put(out / reader, stem,
         slurp(data / (stem + first_ext)) + std::string(1, '\0') + slurp(data / (stem + second_ext)));
+}
+
+static std::string net_bytes(const NetMessage &m) {
+    uint8_t b[net_message_max];
+    const size_t n = net_encode(m, b, sizeof b);
+    return std::string(reinterpret_cast<const char *>(b), n);
+}
+
+// Messages of each kind a game sends: alone, and as a run of datagrams each led by its length.
+static void net_seeds(const fs::path &out) {
+    NetMessage hello = {}, start = {}, inputs = {}, leave = {};
+    hello.type = msg_hello;
+    hello.hello.protocol = net_protocol_version;
+    strcpy(hello.hello.version, "1.0.0");
+    strcpy(hello.hello.dataset, "gf320");
+    hello.hello.options = NetOptions{5, 1, 0, 1};
+    start.type = msg_start;
+    start.start = NetStart{1, 5, 4, NetOptions{5, 1, 0, 1}};
+    inputs.type = msg_inputs;
+    inputs.inputs.game = 1;
+    inputs.inputs.first = 4;
+    inputs.inputs.ack = 4;
+    inputs.inputs.has_check = 1;
+    inputs.inputs.check_turn = 10;
+    inputs.inputs.count = 3;
+    inputs.inputs.records[1].len = 2;
+    leave.type = msg_leave;
+    leave.flag = leave_desync;
+    leave.turn = 40;
+    std::string run;
+    for (const NetMessage *m : {&hello, &start, &inputs, &leave}) {
+        const std::string b = net_bytes(*m);
+        put(out / "net", "message-" + std::to_string(m->type), b);
+        run += std::string(1, static_cast<char>(b.size())) + b;
+    }
+    put(out / "net", "a-game", run);
 }
 
 static ReplayEvent event(int kind, int player, int action, uint32_t value) {
@@ -108,6 +146,7 @@ int main(int argc, char **argv) {
         put(out / "replay", "one-player", replay_seed(1, ctrl_person));
         put(out / "replay", "two-players", replay_seed(2, ctrl_person));
         put(out / "replay", "against-the-computer", replay_seed(2, 3));
+        net_seeds(out);
         put(out, ".made", "");
     } catch (const std::exception &err) {
         std::cerr << "make_corpus: " << err.what() << "\n";
