@@ -8,13 +8,13 @@
 #include <vector>
 #include "app/app.h"
 #include "bg/bg.h"
-#include "game/cpu.h"
+#include "cpu/cpu.h"
 #include "game/game.h"
 #include "gfx/gfxout.h"
 #include "sound/sound.h"
 #include "sound/sound_test.h"
 #include "util/global.h"
-#include "util/settings.h"
+#include "util/config_values.h"
 
 // ---- Rules
 

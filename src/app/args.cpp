@@ -5,7 +5,7 @@
 #include <cstring>
 #include "app/app.h"
 #include "app/version.h"
-#include "game/cpu.h"
+#include "cpu/cpu.h"
 #include "game/game.h"
 #include "sound/sound.h"
 #include "util/global.h"

@@ -15,7 +15,7 @@
 #include "util/global.h"
 #include "util/numread.h"
 #include "util/savefile.h"
-#include "util/settings.h"
+#include "util/config_values.h"
 
 char *sys_config_file, *usr_config_file, *topten_file;
 

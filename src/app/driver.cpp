@@ -15,7 +15,7 @@
 #include "menus/menus.h"
 #include "sound/sound.h"
 #include "util/global.h"
-#include "util/prefs.h"
+#include "util/settings_file.h"
 #include "util/timer.h"
 
 static void builtin_defaults(void) {
@@ -54,7 +54,7 @@ static void settings_load(void) {
 }
 
 // The second settings file lives beside the player's configuration.
-std::string prefs_file_beside(const char *config) {
+std::string settings_file_file_beside(const char *config) {
     const char *slash = strrchr(config, '/');
     const std::string dir = slash ? std::string(config, static_cast<size_t>(slash - config) + 1) : "";
     return dir + "glyphfall.settings";
@@ -64,12 +64,12 @@ std::string prefs_file_beside(const char *config) {
 static const char *const window_scale_setting = "window_scale";
 
 static void window_scale_load(void) {
-    if (gfx_get_doublesize()) gfx_set_scale(prefs_get_int(window_scale_setting, 2, 2, gfx_scale_max));
+    if (gfx_get_doublesize()) gfx_set_scale(settings_file_get_int(window_scale_setting, 2, 2, gfx_scale_max));
 }
 
 static void window_scale_keep(void) {
-    if (gfx_get_scale() != prefs_get_int(window_scale_setting, 1, 1, gfx_scale_max))
-        prefs_set_int(window_scale_setting, gfx_get_scale());
+    if (gfx_get_scale() != settings_file_get_int(window_scale_setting, 1, 1, gfx_scale_max))
+        settings_file_set_int(window_scale_setting, gfx_get_scale());
 }
 
 // What the program keeps of a run when it ends: the configuration and the second settings file.
@@ -79,7 +79,7 @@ static void player_files_save(void) {
     else if (!config_save(usr_config_file))
         fprintf(stderr, "glyphfall error: cannot write user config file '%s': %s\n", usr_config_file, strerror(errno));
     window_scale_keep();
-    prefs_save();
+    settings_file_save();
 }
 
 #ifdef __EMSCRIPTEN__
@@ -103,10 +103,10 @@ int glyphfall_main(int argc, char **argv) {
     if (!rc_find_load()) return 1;
     settings_load();
     config_remember();
-    prefs_load(usr_config_file ? prefs_file_beside(usr_config_file).c_str() : nullptr);
-    sound_set_volume(prefs_get_int("sound_volume", sound_volume_full, 0, sound_volume_full));
-    pause_on_focus_loss = prefs_get_int("pause_on_focus_loss", 1, 0, 1);
-    auto_repeat = prefs_get_int("auto_repeat", 0, 0, 1);
+    settings_file_load(usr_config_file ? settings_file_file_beside(usr_config_file).c_str() : nullptr);
+    sound_set_volume(settings_file_get_int("sound_volume", sound_volume_full, 0, sound_volume_full));
+    pause_on_focus_loss = settings_file_get_int("pause_on_focus_loss", 1, 0, 1);
+    auto_repeat = settings_file_get_int("auto_repeat", 0, 0, 1);
     window_scale_load();
     pads_load();
     if (!process_args(argc, argv)) return -1;

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "game/well.h"
-#include "util/settings.h"
+#include "util/config_values.h"
 
 // The turn machine's states.
 enum TurnState {

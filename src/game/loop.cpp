@@ -2,11 +2,10 @@
 #include "game/game.h"
 #include <cassert>
 #include <cstdlib>
-#include <sys/time.h>
 #include "app/app.h"
 #include "bg/bg.h"
-#include "game/cpu.h"
-#include "game/replay.h"
+#include "cpu/cpu.h"
+#include "replay/replay.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
@@ -127,9 +126,7 @@ static void focus_lost_pause(void) {
 
 // The computer's stream is seeded from the clock, never from rand(): the rules own that one.
 static uint32_t cpu_seed_now(void) {
-    struct timeval now;
-    gettimeofday(&now, nullptr);
-    return static_cast<uint32_t>(now.tv_sec) ^ static_cast<uint32_t>(now.tv_usec) * 2654435761u;
+    return clock_seed() * 2654435761u;  // spread the microseconds over every bit
 }
 
 int game(void) {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cassert>
 #include "input/keys.h"
-#include "util/settings.h"
+#include "util/config_values.h"
 
 int keyboard_state[KEY_COUNT];
 

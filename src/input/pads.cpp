@@ -4,8 +4,8 @@
 #include <string>
 #include "input/keyboard.h"
 #include "input/keys.h"
-#include "util/prefs.h"
-#include "util/settings.h"
+#include "util/settings_file.h"
+#include "util/config_values.h"
 
 int pad_button[pads_max][pad_action_count];
 
@@ -47,12 +47,12 @@ void pads_load(void) {
     for (int p = 0; p < pads_max; p++)
         for (int a = 0; a < pad_action_count; a++)
             pad_button[p][a] =
-                prefs_get_int(setting_name(p, a).c_str(), default_buttons[a], 0, pad_buttons_max - 1);
+                settings_file_get_int(setting_name(p, a).c_str(), default_buttons[a], 0, pad_buttons_max - 1);
 }
 
 void pad_button_set(int p, int action, int button) {
     pad_button[p][action] = button;
-    prefs_set_int(setting_name(p, action).c_str(), button);
+    settings_file_set_int(setting_name(p, action).c_str(), button);
 }
 
 // The handheld's buttons are its joystick 0. Without the joystick system, or without joysticks,

@@ -1,6 +1,6 @@
 // The main menu, where the program lives between games, and the intro picture.
 #include "app/app.h"
-#include "game/cpu.h"
+#include "cpu/cpu.h"
 #include "game/game.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"

@@ -1,13 +1,13 @@
 // The "More Options" screen: the settings kept in the second settings file, one line each.
 #include <cstdio>
-#include "game/cpu.h"
+#include "cpu/cpu.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keys.h"
 #include "menus/menus.h"
 #include "sound/sound.h"
-#include "util/prefs.h"
-#include "util/settings.h"
+#include "util/settings_file.h"
+#include "util/config_values.h"
 
 static const char *volume_value(void) {
     static const char *const names[] = {"Off", "1", "2", "3", "Full"};
@@ -16,7 +16,7 @@ static const char *volume_value(void) {
 
 static void volume_step(int dir) {
     sound_set_volume(sound_get_volume() + dir);
-    prefs_set_int("sound_volume", sound_get_volume());
+    settings_file_set_int("sound_volume", sound_get_volume());
 }
 
 static const char *cpu_strength_value(void) { return cpu_strength_name(cpu_strength_get()); }
@@ -39,7 +39,7 @@ static const char *focus_pause_value(void) { return pause_on_focus_loss ? "Yes" 
 
 static void focus_pause_step(int dir) {
     pause_on_focus_loss = dir > 0;
-    prefs_set_int("pause_on_focus_loss", pause_on_focus_loss);
+    settings_file_set_int("pause_on_focus_loss", pause_on_focus_loss);
 }
 
 static const char *window_scale_value(void) {
@@ -57,7 +57,7 @@ static const char *auto_repeat_value(void) { return auto_repeat ? "Yes" : "No"; 
 
 static void auto_repeat_step(int dir) {
     auto_repeat = dir > 0;
-    prefs_set_int("auto_repeat", auto_repeat);
+    settings_file_set_int("auto_repeat", auto_repeat);
 }
 
 static void redefine_pad1(void) { redefinepad(0); }

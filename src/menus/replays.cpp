@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "game/game.h"
-#include "game/replay.h"
+#include "replay/replay.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfxout.h"
 #include "input/keys.h"

@@ -124,26 +124,24 @@ static int name_column_end(void) {
     return std::min(end, scr_x_size) - strpixlen(" ", 0) - 2 * font[0].gap;
 }
 
-// The width of text drawn in the table's font, for a prefix of n characters of it.
-static int prefix_width(const char *text, size_t n) {
-    char part[name_max + 2];
-    n = std::min(n, sizeof part - 1);
-    std::memcpy(part, text, n);
-    part[n] = 0;
-    return strpixlen(part, 0);
+// Whether the first n characters of a name, and the cursor after them when it is shown, end before
+// the score column: the one measure of the name entry, the offered name and the table's drawing.
+static int name_prefix_fits(const char *name, size_t n, int with_cursor) {
+    char text[name_max + 2];
+    n = std::min(n, strnlen(name, name_max));
+    std::memcpy(text, name, n);
+    std::strcpy(text + n, with_cursor ? "_" : "");
+    return ts_x0 + strpixlen(text, 0) <= name_column_end();
 }
 
 int topten_name_fits(const char *name, int with_cursor) {
-    char text[name_max + 2];
-    std::snprintf(text, sizeof text, "%s%s", name, with_cursor ? "_" : "");
-    return ts_x0 + strpixlen(text, 0) <= name_column_end();
+    return name_prefix_fits(name, strnlen(name, name_max), with_cursor);
 }
 
 // How many characters of a name the table shows: those that end before the score column.
 static size_t name_shown(const char *name, int with_cursor) {
     size_t n = strnlen(name, name_max);
-    const int cursor = with_cursor ? strpixlen("_", 0) + font[0].gap : 0;
-    while (n > 0 && ts_x0 + prefix_width(name, n) + cursor > name_column_end()) n--;
+    while (n > 0 && !name_prefix_fits(name, n, with_cursor)) n--;
     return n;
 }
 

@@ -24,13 +24,17 @@ void timer_set_source(TimeSource source) { time_source = source; }
 
 void timer_set_sleeper(Sleeper s) { sleeper = s; }
 
+uint32_t clock_seed(void) {
+    return static_cast<uint32_t>(lastreading.tv_sec ^ lastreading.tv_usec);
+}
+
 void time_init(void) {
     time_now(&lastturntv);
     lastreading = lastturntv;
 }
 
 void random_init(void) {
-    srand(static_cast<unsigned>(lastturntv.tv_sec ^ lastturntv.tv_usec));
+    srand(clock_seed());  // time_init has just read the clock
 }
 
 // Only the microsecond parts are compared, so any gap looks shorter than a second.

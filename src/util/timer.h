@@ -1,11 +1,15 @@
 // The turn clock and the seeding of the random generator.
 #pragma once
+#include <cstdint>
 #include <sys/time.h>
 
 extern int turn_interval_usec;  // microseconds per turn (20000 = 50 turns per second)
 
 void time_init(void);
 void random_init(void);
+// A seed from the time of day the clock last read (time_init or is_next_turn): every seed comes
+// through the clock's own source, and taking one costs no reading.
+uint32_t clock_seed(void);
 int is_next_turn(void);
 
 // Microseconds from the clock's last reading to the next turn boundary; 0 when a turn is due.

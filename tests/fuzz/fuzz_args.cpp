@@ -4,7 +4,7 @@
 #include "app/app.h"
 #include "fuzz_support.h"
 #include "game/game.h"
-#include "util/settings.h"
+#include "util/config_values.h"
 #include "util/global.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {

@@ -1,7 +1,7 @@
 // Fuzz target: the player's nine-line configuration file.
 #include "app/app.h"
 #include "fuzz_support.h"
-#include "util/settings.h"
+#include "util/config_values.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz_quiet();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "fuzz_support.h"
-#include "game/replay.h"
+#include "replay/replay.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz_quiet();

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 #include "game/game.h"
-#include "game/replay.h"
 #include "net/net.h"
+#include "replay/replay.h"
 
 namespace fs = std::filesystem;
 

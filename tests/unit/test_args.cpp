@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
-#include "game/cpu.h"
+#include "cpu/cpu.h"
 #include "game/game.h"
 #include <SDL.h>
 #include "sound/sound.h"

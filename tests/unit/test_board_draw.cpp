@@ -495,8 +495,9 @@ TEST_F(BoardDraw, StatisticsOfTheOnePlayerGame) {
 
 }  // namespace
 
-// Gives set 1 a different shape per colour and frame, many with holes inside a row, and colour 4 a
-// wholly opaque block (with width x height pixels to a frame).
+// Gives set 1 a different shape per colour and frame, many with holes inside a row, colour 4 a
+// wholly opaque block (with width x height pixels to a frame), and colour 5 a block whose rows all
+// reach both edges, one of them with a hole inside: it must not be copied as an opaque block.
 static void shape_set_one(tiny::Screen &s, int width, int height) {
     for (int c = 1; c <= 6; c++) {
         const int frames = tiny::Screen::frames_of(c);
@@ -504,7 +505,9 @@ static void shape_set_one(tiny::Screen &s, int width, int height) {
         px.assign(static_cast<size_t>(width) * height * frames, 0);
         for (size_t i = 0; i < px.size(); i++) {
             const int x = static_cast<int>(i % width), y = static_cast<int>(i / width % height);
-            const int kind = c == 4 ? 0 : (c + y) % 4;  // 0 solid, 1 rounded, 2 holed, 3 empty row
+            int kind = (c + y) % 4;  // 0 solid, 1 rounded, 2 holed, 3 empty row
+            if (c == 4) kind = 0;
+            if (c == 5) kind = y == 1 ? 2 : 0;
             const bool hole = kind == 1 ? (x == 0 || x == width - 1) : kind == 2 ? (x == 1) : kind == 3;
             px[i] = hole ? tiny::KEY : static_cast<uint16_t>(0x3000 + i);
         }

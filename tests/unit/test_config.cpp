@@ -78,12 +78,17 @@ void free_rc() {
     }
 }
 
-// Runs each test inside the temporary HOME, with the settings at their defaults.
+// Runs each test inside the temporary HOME, with the settings at their defaults and the installed
+// run-control file looked for where there is none, so that an installed game changes no result.
 class ConfigTest : public testing::Test {
 protected:
-    std::string home, old_cwd;
+    std::string home, old_cwd, not_installed;
+    const char *installed = nullptr;
     void SetUp() override {
         home = test_home();
+        not_installed = home + "/not-installed/glyphfall.rc";
+        installed = rc_installed_file;
+        rc_installed_file = not_installed.c_str();
         char buf[4096];
         old_cwd = getcwd(buf, sizeof buf) ? buf : ".";
         ASSERT_EQ(chdir(home.c_str()), 0);
@@ -94,6 +99,7 @@ protected:
     void TearDown() override {
         free_rc();
         config_forget();
+        rc_installed_file = installed;
         EXPECT_EQ(chdir(old_cwd.c_str()), 0);
     }
     // The lines fget_rc_line reads from a file holding text, up to and including the first empty one.
@@ -217,9 +223,6 @@ TEST_F(ConfigTest, RcFindLoadWithTrailingSlashInHome) {
 
 // The installed place comes last; rc_installed_file points at a file that is not there.
 TEST_F(ConfigTest, RcFindLoadFailuresSayWhatWasTried) {
-    const std::string installed = home + "/not-installed/glyphfall.rc";
-    const char *saved = rc_installed_file;
-    rc_installed_file = installed.c_str();
     const auto message = [](const std::string &text) {
         return "glyphfall: no run-control file: tried ./glyphfall.rc, " + text + ", ";
     };
@@ -227,7 +230,7 @@ TEST_F(ConfigTest, RcFindLoadFailuresSayWhatWasTried) {
     EXPECT_EQ(rc_find_load(), 0);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind(message(home + "/.glyphfall/glyphfall.rc"), 0), 0u) << err;
-    EXPECT_EQ(err.substr(err.size() - installed.size() - 3), ", " + installed + "\n") << err;
+    EXPECT_EQ(err.substr(err.size() - not_installed.size() - 3), ", " + not_installed + "\n") << err;
 
     unsetenv("HOME");
     testing::internal::CaptureStderr();
@@ -259,7 +262,6 @@ TEST_F(ConfigTest, RcFindLoadFailuresSayWhatWasTried) {
     err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("Length of HOME is not sane\n" + message("~/.glyphfall/glyphfall.rc (HOME is too long)"), 0), 0u)
         << err;
-    rc_installed_file = saved;
 }
 
 TEST_F(ConfigTest, RcFindLoadAcceptsHomeOfExactly8192) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "game/cpu.h"
+#include "cpu/cpu.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -85,6 +85,33 @@ TEST_F(Cpu, ChoosesThePlacementThatBlowsALine) {
     }
 }
 
+// A line of four scores twice a line of three, and one of five three times: the computer takes the
+// longer line where a line of three would leave the stack a little better.
+TEST_F(Cpu, TakesTheLongerLineForItsHigherScore) {
+    const ChoiceCase cases[] = {
+        {"four", {".3.3.", ".3..."}, {3, 3, 2}, {".2.3."}, 0},
+        {"five", {"4..34", "4..14", "1...."}, {4, 4, 4}, {"4..3.", "4..1.", "1...."}, 0},
+    };
+    const int score[] = {1000, 1500};
+    for (int strength : {cpu_normal, cpu_hard}) {
+        for (size_t i = 0; i < 2; i++) {
+            const ChoiceCase &c = cases[i];
+            SCOPED_TRACE(testing::Message() << c.name << " " << cpu_strength_name(strength));
+            start(3);
+            Player &p = player[1];
+            fill(p, c.well);
+            piece_at_top(p, c.piece[0], c.piece[1], c.piece[2]);
+            p.next[0] = 6;  // a next piece that adds to no line here
+            p.next[1] = p.next[2] = 5;
+            uint32_t rng = cpu_seed_mix(1);
+            play_plan(p, cpu_choose(&p, &player[0], strength, 0, &rng));
+            EXPECT_EQ(p.score, score[i]);
+            EXPECT_EQ(picture_of(p), c.after);
+            finish();
+        }
+    }
+}
+
 struct AvoidCase {
     const char *name;
     std::vector<int> strengths;
@@ -138,6 +165,37 @@ TEST_F(Cpu, ReachesOverAWallWhileThePieceIsAboveIt) {
     const CpuPlan plan = cpu_choose(&p, &player[0], cpu_normal, 0, &rng);
     EXPECT_EQ(plan.x, 4);
     EXPECT_EQ(plan.cycles, 0);
+}
+
+// The wall of eight blocks beside the piece is passed when the piece's first key goes while the
+// piece is in row 9 (counted one lower: row 8, level with the wall's top); a pixel lower, it is not.
+TEST_F(Cpu, ReachesOverAWallExactlyWhileThePieceIsLevelWithItsTop) {
+    const struct {
+        int pos;  // pixels from the bottom of the well to the bottom of the piece
+        bool over;
+    } cases[] = {{9 * 16 + 1, true}, {9 * 16, false}};
+    for (int strength : {cpu_normal, cpu_hard}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << cpu_strength_name(strength) << " piece at " << c.pos);
+            start(3);
+            Player &p = player[1];
+            fill(p, {"...31", "...41", "...3.", "...4.", "...3.", "...4.", "...3.", "...4."});
+            piece_at_top(p, 1, 2, 3);
+            p.next[0] = p.next[2] = 5;  // a next piece that can add nothing to these lines
+            p.next[1] = 4;
+            p.piece_y = c.pos / box_y_size;
+            p.piece_yoff = c.pos % box_y_size;
+            uint32_t rng = cpu_seed_mix(1);
+            const CpuPlan plan = cpu_choose(&p, &player[0], strength, 0, &rng);
+            EXPECT_EQ(plan.x == 4, c.over) << "column " << plan.x;
+            if (c.over) {
+                play_plan(p, plan);  // the rules let the piece over the wall: the 1s blow
+                EXPECT_EQ(picture_of(p), (std::vector<std::string>{"...32", "...43", "...3.", "...4.", "...3.",
+                                                                   "...4.", "...3.", "...4."}));
+            }
+            finish();
+        }
+    }
 }
 
 // No placement of this piece blows anything, but one of them lets the next piece finish a line

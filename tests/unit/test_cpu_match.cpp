@@ -6,8 +6,8 @@
 #include <string>
 #include "app/app.h"
 #include "bg/bg.h"
-#include "game/cpu.h"
-#include "game/cpu_match.h"
+#include "cpu/cpu.h"
+#include "cpu/cpu_match.h"
 #include "game/game.h"
 #include "gfx/gfxlib.h"
 

@@ -373,4 +373,27 @@ TEST_F(Driver, AnImmediateGameEndsOnTheQuitRequest) {
     }
 }
 
+// Games recorded by earlier builds of the game, kept as they were written, still verify turn by turn.
+TEST_F(Driver, RecordingsOfEarlierBuildsStillVerify) {
+    struct Case {
+        const char *file, *out;
+    };
+    const Case cases[] = {
+        {"replay_v1_one_player.gfr", "player 1: score 3000, level 1 (recorded: score 3000, level 1)\n"},
+        {"replay_v1_two_players.gfr",
+         "player 1: score 0, level 1 (recorded: score 0, level 1)\n"
+         "player 2: score 0, level 1 (recorded: score 0, level 1)\n"},
+    };
+    {
+        std::ofstream rc(work + "/glyphfall.rc");
+        rc << root << "/sys.cfg\n~/.glyphfall/glyphfall.cfg\n" << GF_DATA_DIR << "\n~/.glyphfall/glyphfall.scores\ngf320\n";
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const Outcome r = run_binary({"+verify", std::string(GF_SOURCE_DIR) + "/tests/fixtures/" + c.file});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    }
+}
+
 }  // namespace

@@ -6,6 +6,18 @@
 #include <vector>
 #include "gfx_test_util.h"
 
+// A display with room for windows of at most room_w x room_h pixels refuses bigger modes, as a small
+// screen does (0: room for any). SDL_SetVideoMode is wrapped at link time for this test.
+static int room_w, room_h;
+extern "C" SDL_Surface *__real_SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags);
+extern "C" SDL_Surface *__wrap_SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags) {
+    if (room_w && (w > room_w || h > room_h)) {
+        SDL_SetError("no room for %dx%d", w, h);
+        return nullptr;
+    }
+    return __real_SDL_SetVideoMode(w, h, bpp, flags);
+}
+
 namespace {
 
 constexpr int W = 40, H = 30;
@@ -52,6 +64,7 @@ class Display : public testing::Test {
         gfx_force_depth(16);
     }
     void TearDown() override {
+        room_w = room_h = 0;
         gfx_deinit();
         SDL_Quit();
         gfx_set_fullscreen(0);
@@ -179,6 +192,59 @@ TEST_F(Display, RectangleCopyAtEveryScale) {
         EXPECT_EQ(r.y, c.uy);
         EXPECT_EQ(r.w, c.uw);
         EXPECT_EQ(r.h, c.uh);
+    }
+}
+
+// A scale the display has no room for falls back to the biggest that fits; the copies then enlarge
+// by the scale shown, and SDL is told to update the rectangle where the copy really went.
+TEST_F(Display, AScaleWithoutRoomFallsBackAndCopiesAtTheScaleShown) {
+    const std::vector<uint16_t> v = pattern();
+    struct Case {
+        int room_w, room_h, asked, shown;
+    } cases[] = {
+        {3 * W, 3 * H, 4, 3},
+        {4 * W - 1, 4 * H, 4, 3},
+        {4 * W, 2 * H + 1, 4, 2},
+        {2 * W - 1, 2 * H - 1, 3, 1},
+        {3 * W, 3 * H, 3, 3},
+    };
+    ASSERT_EQ(gfx_init(), 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "room " << c.room_w << "x" << c.room_h << ", asked " << c.asked << "x");
+        room_w = c.room_w;
+        room_h = c.room_h;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(gfx_set_scale(c.asked), 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.shown < c.asked) {
+            EXPECT_EQ(err, "glyphfall: no room for the window at " + std::to_string(c.asked) + "x, showing it at " +
+                               std::to_string(c.shown) + "x\n");
+        } else {
+            EXPECT_EQ(err, "");
+        }
+        EXPECT_EQ(gfx_get_scale(), c.asked) << "the scale asked for is kept for a bigger display";
+        const int k = c.shown;
+        ASSERT_EQ(display().w, k * W);
+        ASSERT_EQ(display().h, k * H);
+
+        fill_display(BG);
+        gfx_virt_cpyarea(v.data(), 33, 25, 7, 5);  // up to the bottom-right corner
+        for (int y = 0; y < k * H; y++)
+            for (int x = 0; x < k * W; x++) {
+                const int vx = x / k, vy = y / k;
+                const bool in = vx >= 33 && vy >= 25;
+                ASSERT_EQ(display_at(x, y), in ? v[(size_t)vy * W + vx] : BG) << x << "," << y;
+            }
+        const DisplayRect r = gfx_last_update();
+        EXPECT_EQ(r.x, 33 * k);
+        EXPECT_EQ(r.y, 25 * k);
+        EXPECT_EQ(r.w, 7 * k);
+        EXPECT_EQ(r.h, 5 * k);
+
+        gfx_virt_cpy(v.data());
+        const DisplayRect whole = gfx_last_update();
+        EXPECT_EQ(whole.w, k * W);
+        EXPECT_EQ(whole.h, k * H);
     }
 }
 

@@ -1,10 +1,10 @@
 // The menu screen loop, the main menu, the intro, the instructions and the common menu drawing.
 #include <gtest/gtest.h>
 #include <vector>
-#include "game/cpu.h"
+#include "cpu/cpu.h"
 #include "input/keys.h"
 #include "support/menu_env.h"
-#include "util/prefs.h"
+#include "util/settings_file.h"
 
 using namespace menu_env;
 
@@ -431,7 +431,7 @@ TEST_F(MainMenu, VersusCpuLinePlaysTheComputerAsPlayerTwo) {
         {{KEY_DOWN, KEY_RETURN}, 2, cpu_none, cpu_none},
         {{KEY_RETURN}, 1, cpu_none, cpu_none},
     };
-    prefs_load(nullptr);
+    settings_file_load(nullptr);
     cpu_strength_set(cpu_hard);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.players * 10 + c.cpu1);
@@ -449,7 +449,7 @@ TEST_F(MainMenu, VersusCpuLinePlaysTheComputerAsPlayerTwo) {
         EXPECT_EQ(cpu_player[0], c.cpu0);
         EXPECT_EQ(cpu_player[1], c.cpu1);
     }
-    prefs_load(nullptr);
+    settings_file_load(nullptr);
 }
 
 TEST_F(MainMenu, OtherKeysAreIgnored) {

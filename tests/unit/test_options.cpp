@@ -3,14 +3,14 @@
 #include <vector>
 #include <cstdio>
 #include <string>
-#include "game/cpu.h"
+#include "cpu/cpu.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
 #include "input/keys.h"
 #include "sound/sound.h"
 #include "support/menu_env.h"
 #include "support/test_home.h"
-#include "util/prefs.h"
+#include "util/settings_file.h"
 
 using namespace menu_env;
 
@@ -237,7 +237,7 @@ TEST_F(OptionsDrawing, MoreOptionsShowsItsSettingsAndTheWayBack) {
     sound_set_volume(0);
     pause_on_focus_loss = 1;
     auto_repeat = 0;
-    prefs_load(nullptr);
+    settings_file_load(nullptr);
     gfx_set_scale(1);
     constexpr int lines = 8;
     more_options_draw(lines - 1);
@@ -267,7 +267,7 @@ TEST_F(OptionsDrawing, MoreOptionsShowsItsSettingsAndTheWayBack) {
         more_options_draw(2);
         EXPECT_EQ(glyphs_in_line(font1_colour, y0 + 20), c.glyphs) << c.strength;
     }
-    prefs_load(nullptr);
+    settings_file_load(nullptr);
 }
 
 TEST_F(OptionsDrawing, KeyListShowsKeyNames) {
@@ -355,11 +355,11 @@ class MoreOptions : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        prefs_load((test_home() + "/glyphfall.settings").c_str());
+        settings_file_load((test_home() + "/glyphfall.settings").c_str());
         sound_set_volume(sound_volume_full);
     }
     void TearDown() override {
-        prefs_load(nullptr);
+        settings_file_load(nullptr);
         sound_set_volume(sound_volume_full);
         MenuTest::TearDown();
     }
@@ -373,7 +373,7 @@ TEST_F(MoreOptions, SoundStepsBetweenOffAndFullAndIsKeptForSaving) {
     EXPECT_EQ(quit, 0);
     EXPECT_FALSE(timed_out);
     EXPECT_EQ(sound_get_volume(), 2);
-    EXPECT_EQ(prefs_get_int("sound_volume", -1, 0, 4), 2);
+    EXPECT_EQ(settings_file_get_int("sound_volume", -1, 0, 4), 2);
 
     for (int i = 0; i < 7; i++) press(274);
     press(13);
@@ -384,7 +384,7 @@ TEST_F(MoreOptions, SoundStepsBetweenOffAndFullAndIsKeptForSaving) {
     options_leave_more_and_main();
     options();
     EXPECT_EQ(sound_get_volume(), 0);
-    EXPECT_EQ(prefs_get_int("sound_volume", -1, 0, 4), 0);
+    EXPECT_EQ(settings_file_get_int("sound_volume", -1, 0, 4), 0);
 }
 
 // The first line of a file, with its newline; "" when there is none.
@@ -411,7 +411,7 @@ TEST_F(MoreOptions, CpuStrengthStepsWithinItsRangeAndIsSaved) {
         SCOPED_TRACE(testing::Message() << c.start << " key " << c.key);
         step_clock::install(20000);
         remove(file.c_str());
-        prefs_load(file.c_str());
+        settings_file_load(file.c_str());
         cpu_strength_set(c.start);
         for (int i = 0; i < 7; i++) press(KEY_DOWN);
         press_all({KEY_RETURN, KEY_DOWN, KEY_DOWN, c.key});  // More Options, CPU strength
@@ -420,8 +420,8 @@ TEST_F(MoreOptions, CpuStrengthStepsWithinItsRangeAndIsSaved) {
         EXPECT_FALSE(timed_out);
         EXPECT_EQ(cpu_strength_get(), c.want);
         EXPECT_EQ(sound_get_volume(), sound_volume_full);
-        ASSERT_NE(prefs_save(), 0);
-        prefs_load(file.c_str());  // read back from the file
+        ASSERT_NE(settings_file_save(), 0);
+        settings_file_load(file.c_str());  // read back from the file
         EXPECT_EQ(cpu_strength_get(), c.want);
         EXPECT_EQ(first_line(file), "cpu_strength " + std::to_string(c.want) + "\n");
     }
@@ -438,8 +438,8 @@ TEST_F(MoreOptions, AutoRepeatSwitchesAndIsSaved) {
         SCOPED_TRACE(testing::Message() << c.start << " key " << c.key);
         step_clock::install(20000);
         remove(file.c_str());
-        prefs_load(file.c_str());
-        EXPECT_EQ(prefs_get_int("auto_repeat", -1, 0, 1), -1);
+        settings_file_load(file.c_str());
+        EXPECT_EQ(settings_file_get_int("auto_repeat", -1, 0, 1), -1);
         auto_repeat = c.start;
         for (int i = 0; i < 7; i++) press(KEY_DOWN);
         press_all({KEY_RETURN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, c.key});  // More Options, Auto-repeat
@@ -447,9 +447,9 @@ TEST_F(MoreOptions, AutoRepeatSwitchesAndIsSaved) {
         options();
         EXPECT_FALSE(timed_out);
         EXPECT_EQ(auto_repeat, c.want);
-        ASSERT_NE(prefs_save(), 0);
-        prefs_load(file.c_str());
-        EXPECT_EQ(prefs_get_int("auto_repeat", -1, 0, 1), c.want);
+        ASSERT_NE(settings_file_save(), 0);
+        settings_file_load(file.c_str());
+        EXPECT_EQ(settings_file_get_int("auto_repeat", -1, 0, 1), c.want);
         EXPECT_EQ(first_line(file), "auto_repeat " + std::to_string(c.want) + "\n");
     }
     auto_repeat = 0;
@@ -521,7 +521,7 @@ TEST_F(MoreOptions, RedefinePadTakesTheNextButtonOfThatPad) {
         SCOPED_TRACE(c.name);
         step_clock::install(20000);
         remove(file.c_str());
-        prefs_load(file.c_str());
+        settings_file_load(file.c_str());
         pads_defaults();
         open_pad_prompt(c.pad, c.line);
         if (c.press_pad >= 0)

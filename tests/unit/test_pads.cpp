@@ -7,7 +7,7 @@
 #include "input/keyboard.h"
 #include "input/keys.h"
 #include "support/test_home.h"
-#include "util/prefs.h"
+#include "util/settings_file.h"
 
 namespace {
 
@@ -121,6 +121,23 @@ INSTANTIATE_TEST_SUITE_P(Sticks, PadEvents, testing::Values(
             {{S::GAME}, {S::AXIS, 0, 0, -32768}, {S::AXIS, 1, 0, -32768}, {S::AXIS, 1, 1, 32767}, {S::AXIS, 1, 0, 0}},
             {{L, 1}, {'a', 1}, {'s', 1}, {'a', 0}}},
     PadCase{"third_pad_plays_nobody", {{S::AXIS, 2, 0, -32768}, {S::HAT, 2, 0, SDL_HAT_UP}, {S::DOWN, 2, 0}}, {}}),
+    [](const testing::TestParamInfo<PadCase> &i) { return std::string(i.param.name); });
+
+// The stick's two marks, each side of them by one: a press from 16384 out, a release inside 8192.
+INSTANTIATE_TEST_SUITE_P(StickMarks, PadEvents, testing::Values(
+    PadCase{"right_short_of_the_press", {{S::AXIS, 0, 0, 16383}}, {}},
+    PadCase{"right_at_the_press", {{S::AXIS, 0, 0, 16384}}, {{R, 1}}},
+    PadCase{"left_short_of_the_press", {{S::AXIS, 0, 0, -16383}}, {}},
+    PadCase{"left_at_the_press", {{S::AXIS, 0, 0, -16384}}, {{L, 1}}},
+    PadCase{"down_short_of_the_press", {{S::AXIS, 0, 1, 16383}}, {}},
+    PadCase{"down_at_the_press", {{S::AXIS, 0, 1, 16384}}, {{D, 1}}},
+    PadCase{"up_at_the_press", {{S::AXIS, 0, 1, -16384}}, {{U, 1}}},
+    PadCase{"right_held_at_the_release", {{S::AXIS, 0, 0, 16384}, {S::AXIS, 0, 0, 8192}}, {{R, 1}}},
+    PadCase{"right_let_go_inside_it", {{S::AXIS, 0, 0, 16384}, {S::AXIS, 0, 0, 8191}}, {{R, 1}, {R, 0}}},
+    PadCase{"left_held_at_the_release", {{S::AXIS, 0, 0, -16384}, {S::AXIS, 0, 0, -8192}}, {{L, 1}}},
+    PadCase{"left_let_go_inside_it", {{S::AXIS, 0, 0, -16384}, {S::AXIS, 0, 0, -8191}}, {{L, 1}, {L, 0}}},
+    PadCase{"up_let_go_inside_it", {{S::AXIS, 0, 1, -16384}, {S::AXIS, 0, 1, -8192}, {S::AXIS, 0, 1, -8191}},
+            {{U, 1}, {U, 0}}}),
     [](const testing::TestParamInfo<PadCase> &i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Hats, PadEvents, testing::Values(
@@ -260,20 +277,20 @@ TEST(PadSettings, LoadedFromAndKeptInTheSettingsFile) {
     ASSERT_NE(f, nullptr);
     fputs("pad1_drop 3\npad2_pause 31\npad2_drop 32\npad1_return -1\npad2_return x\nother 1\n", f);
     fclose(f);
-    prefs_load(file.c_str());
+    settings_file_load(file.c_str());
     pads_load();
     const int want[pads_max][pad_action_count] = {{3, 7, 6, 0}, {0, 31, 6, 0}};
     for (int p = 0; p < pads_max; p++)
         for (int a = 0; a < pad_action_count; a++) EXPECT_EQ(pad_button[p][a], want[p][a]) << p << " " << a;
     pad_button_set(1, pad_pause_menu, 4);
-    ASSERT_EQ(prefs_save(), 1);
-    prefs_load(file.c_str());
+    ASSERT_EQ(settings_file_save(), 1);
+    settings_file_load(file.c_str());
     pads_defaults();
     pads_load();
     EXPECT_EQ(pad_button[1][pad_pause_menu], 4);
     EXPECT_EQ(pad_button[0][pad_drop], 3);
-    EXPECT_EQ(prefs_get_int("other", 0, 0, 9), 1);
-    prefs_load(nullptr);
+    EXPECT_EQ(settings_file_get_int("other", 0, 0, 9), 1);
+    settings_file_load(nullptr);
     pads_defaults();
 }
 

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "game/cpu.h"
-#include "game/replay.h"
+#include "cpu/cpu.h"
+#include "replay/replay.h"
 #include "input/keyboard.h"
 #include "input/keys.h"
 #include "menus/menus.h"
@@ -650,6 +650,7 @@ TEST_F(ReplayLoop, TwoPlayersWithManySkippedFramesVerifyExactly) {
 
 // Whatever decides the random draws, changed in the file, shows as a difference at a named turn.
 TEST_F(ReplayLoop, AChangedRecordingIsCaughtAtTheTurnItGoesWrong) {
+    time_init();  // as the menu does: the seed is the clock's reading, and a clock never read gives 0
     const std::string path = play_live(1, 20, 90000);
     ASSERT_FALSE(path.empty());
     Replay r;
@@ -692,6 +693,63 @@ TEST_F(ReplayLoop, AChangedRecordingIsCaughtAtTheTurnItGoesWrong) {
         EXPECT_GE(at, 1u);
         EXPECT_LT(at, of) << "found by a check, before the end";
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    }
+}
+
+// A recording cut just after a turn that checked the state: its last check changed or gone is a
+// difference at that last turn, and the verification fails with it.
+TEST_F(ReplayLoop, ADifferenceOnTheLastTurnIsCaught) {
+    const std::string path = play_live(1, 20);
+    ASSERT_FALSE(path.empty());
+    Replay r;
+    ASSERT_EQ(replay_load_report(path.c_str(), &r), 1);
+    std::vector<ReplayTurn> turns = decoded_turns(r);
+    auto has_check = [](const ReplayTurn &t) {
+        return std::any_of(t.events.begin(), t.events.end(), [](const ReplayEvent &e) { return e.kind == rev_check; });
+    };
+    size_t last = turns.size();
+    while (last > 0 && !has_check(turns[last - 1])) last--;
+    ASSERT_GT(last, 100u) << "the game checked its state too seldom";
+    turns.resize(last);
+    ReplayResult cut = r.result;
+    cut.turns = static_cast<uint32_t>(last);
+    const std::string cut_path = test_home() + "/cut.gfr";
+
+    // The score and level the cut game ends with, as the verification finds them.
+    write_file(cut_path, encode_turns(r.header, turns, cut));
+    std::string out, err;
+    verify(cut_path, &out, &err);
+    ASSERT_EQ(sscanf(out.c_str(), "player 1: score %d, level %d", &cut.score[0], &cut.level[0]), 2) << out;
+    write_file(cut_path, encode_turns(r.header, turns, cut));
+    ASSERT_EQ(verify(cut_path, &out, &err), 0) << err;
+
+    struct Case {
+        const char *name;
+        void (*change)(ReplayTurn *last);
+    };
+    const Case cases[] = {
+        {"the last check changed",
+         [](ReplayTurn *t) {
+             for (ReplayEvent &e : t->events)
+                 if (e.kind == rev_check) e.value ^= 1;
+         }},
+        {"the last check gone",
+         [](ReplayTurn *t) {
+             t->events.erase(std::remove_if(t->events.begin(), t->events.end(),
+                                            [](const ReplayEvent &e) { return e.kind == rev_check; }),
+                             t->events.end());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ReplayTurn> changed = turns;
+        c.change(&changed.back());
+        write_file(cut_path, encode_turns(r.header, changed, cut));
+        EXPECT_EQ(verify(cut_path, &out, &err), 1) << out;
+        char want[300];
+        snprintf(want, sizeof want, "glyphfall: replay '%s' differs from the recording at turn %zu of %zu\n",
+                 cut_path.c_str(), last, last);
+        EXPECT_EQ(err, want);
     }
 }
 

@@ -370,16 +370,19 @@ long first_miss(const std::vector<int> &got, size_t at, const std::vector<int> &
     return -1;
 }
 
-// Opens the device on the disk driver writing into HOME, plays effect 0, waits until `samples`
-// of the mixer have been written, closes, and returns the file.
-std::vector<Uint8> capture(const std::string &file, size_t samples)
+// Opens the device on the disk driver writing into HOME, plays effect 0 and reads the file as the
+// driver writes it, until it holds the first sound that is not `silence` and from there the effect
+// and sixteen blocks after it; then closes the device and returns the file. The driver may write in
+// real time and the effect may come late on a busy machine: the wait ends on what was written, never
+// on a time. After ten seconds of sound without it, the test gets the file and finds no effect.
+std::vector<Uint8> capture(const std::string &file, int silence, size_t effect_length)
 {
     // SDL over SDL2 keeps its audio subsystem, and the driver it chose, after the device closes.
     if (SDL_WasInit(SDL_INIT_AUDIO))
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "10", 1);  // ms between writes: faster than real time
+    setenv("SDL_DISKAUDIODELAY", "10", 1);  // ms between writes: faster than real time where it is heeded
     testing::internal::CaptureStderr();     // the driver announces itself there
     int ok = sound_init();
     std::string err = testing::internal::GetCapturedStderr();
@@ -387,16 +390,21 @@ std::vector<Uint8> capture(const std::string &file, size_t samples)
         ADD_FAILURE() << "sound_init failed: " << err;
         return {};
     }
-    const RecordingFormat f = recording_format(view().mixfmt);
-    const size_t bytes = samples * f.bytes * f.channels;
+    const int mixfmt = view().mixfmt;
+    const RecordingFormat f = recording_format(mixfmt);
     sound_fx(0);
-    struct stat st;
-    for (int i = 0; i < 500 && (stat(file.c_str(), &st) != 0 || (size_t)st.st_size < bytes); i++)
-        SDL_Delay(10);
+    const size_t enough_without_it = 10 * 44100;
+    for (;;) {
+        const std::vector<int> out = decode(read_file(file), f, mixfmt);
+        size_t start = 0;
+        while (start < out.size() && out[start] == silence)
+            start++;
+        if ((start < out.size() && out.size() >= start + effect_length + 16 * 1024) || out.size() >= enough_without_it)
+            break;
+        SDL_Delay(10);  // the driver writes a block at a time
+    }
     sound_done();
-    std::vector<Uint8> out = read_file(file);
-    EXPECT_GE(out.size(), bytes) << "the disk driver wrote too little within 5 s";
-    return out;
+    return read_file(file);
 }
 
 std::string sox_stat(const std::string &raw, const RecordingFormat &f)
@@ -426,18 +434,16 @@ double max_amplitude(const std::string &stat)
 
 TEST_F(SoundDevice, DiskDriverRecordsTheHalvedEffect16Bit)
 {
+    std::vector<int> halves;
+    for (int s : effect_samples(3000, 0))
+        halves.push_back(s / 2);
     std::string file = home + "/out16.raw";
-    std::vector<Uint8> raw = capture(file, 48 * 1024);
+    std::vector<Uint8> raw = capture(file, 0, halves.size());
     SoundTestView v = view();
     EXPECT_EQ(v.mixfmt, AUDIO_S16LSB);
     EXPECT_EQ(v.mixspeed, 44100);
     const RecordingFormat f = recording_format(AUDIO_S16LSB);
     std::vector<int> out = decode(raw, f, AUDIO_S16LSB);
-    ASSERT_GE(out.size(), 48u * 1024);
-
-    std::vector<int> halves;
-    for (int s : effect_samples(3000, 0))
-        halves.push_back(s / 2);
 
     size_t start = 0;
     while (start < out.size() && out[start] == 0)
@@ -464,16 +470,14 @@ TEST_F(SoundDevice, DiskDriverRecordsTheHalvedEffect16Bit)
 TEST_F(SoundDevice, DiskDriverRecordsTheEffect8Bit)
 {
     sound_cfg_8bit();
-    std::string file = home + "/out8.raw";
-    std::vector<Uint8> raw = capture(file, 48 * 1024);
-    EXPECT_EQ(view().mixfmt, AUDIO_U8);
-    const RecordingFormat f = recording_format(AUDIO_U8);
-    std::vector<int> out = decode(raw, f, AUDIO_U8);
-    ASSERT_GE(out.size(), 48u * 1024);
-
     std::vector<int> expected;
     for (size_t i = 1; i < files[0].size(); i += 2)
         expected.push_back((Uint8)(files[0][i] + 128));  // alone on its voice: at full level
+    std::string file = home + "/out8.raw";
+    std::vector<Uint8> raw = capture(file, 128, expected.size());
+    EXPECT_EQ(view().mixfmt, AUDIO_U8);
+    const RecordingFormat f = recording_format(AUDIO_U8);
+    std::vector<int> out = decode(raw, f, AUDIO_U8);
 
     // Silence (128) from the start, the first block included: it goes out before any mix and
     // must not click. Then the effect.

@@ -196,6 +196,40 @@ TEST_F(TopTen, OfferedNameIsCutToLeaveRoomForTheCursor) {
     EXPECT_EQ(std::string(topscore[1].name), "averyverylonglq");
 }
 
+// The name offered from the login, a name typed letter by letter and the drawn entry all stop at
+// the same pixel: the cursor and the gap before it end a blank's width clear of the scores. With
+// the fixture's font n letters and the cursor end at 40 + 9(n + 1) - 1, and must end by x1 - 10.
+TEST_F(TopTen, OfferedTypedAndDrawnNamesStopAtTheSameEdge) {
+    const struct {
+        int x1;
+        size_t letters;
+    } cases[] = {{192, 14}, {193, 15}, {201, 15}, {202, 16}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "scores at " << c.x1);
+        ts_x1 = c.x1;
+        for (bool typed : {false, true}) {
+            SCOPED_TRACE(typed ? "typed" : "offered");
+            topscores_default();
+            unlink(topfile.c_str());
+            if (typed) {
+                unsetenv("USER");
+                for (int i = 0; i < 20; i++) press('a' + i);
+            } else {
+                setenv("USER", std::string(20, 'u').c_str(), 1);
+            }
+            step_clock::at(step_clock::readings + 100, [&] {
+                // the entry as drawn: its letters, then the cursor, then nothing up to the scores
+                const int end = 40 + 9 * static_cast<int>(c.letters + 1) - 1;
+                EXPECT_EQ(count_in_rect(font0_colour, 40, 80 + 40, end - 40, 10), static_cast<int>(c.letters + 1) * 80);
+                EXPECT_EQ(count_in_rect(font0_colour, end, 80 + 40, c.x1 - end, 10), 0);
+                press(13);
+            });
+            EXPECT_EQ(topten_update(90000), 1);
+            EXPECT_EQ(strlen(topscore[1].name), c.letters);
+        }
+    }
+}
+
 TEST_F(TopTen, EveryFontTakesAFirstLetter) {
     unsetenv("USER");
     ts_x1 = 45;  // not even one letter fits before the scores

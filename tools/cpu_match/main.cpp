@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include "game/cpu.h"
-#include "game/cpu_match.h"
+#include "cpu/cpu.h"
+#include "cpu/cpu_match.h"
 
 static long long turns_played;
 static int turn_limit;

@@ -1,11 +1,11 @@
 // Headless games for the computer: the game loop's rules and keys without drawing, sound or
 // waiting, so that seeded games run as fast as the machine allows.
-#include "game/cpu_match.h"
+#include "cpu/cpu_match.h"
 #include <cstdlib>
 #include <vector>
 #include "app/app.h"
 #include "bg/bg.h"
-#include "game/cpu.h"
+#include "cpu/cpu.h"
 #include "game/game.h"
 #include "gfx/gfxlib.h"
 

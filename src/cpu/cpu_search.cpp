@@ -1,7 +1,7 @@
 // The computer's choice of placement: each column and colour order played out on a copy of the
 // well (lines, chains, rows sent), the stack that is left weighed, Hard looking one piece ahead.
 #include <cstring>
-#include "game/cpu.h"
+#include "cpu/cpu.h"
 #include "game/game.h"
 
 static constexpr int max_cols = 8, max_rows = 16;  // the rules' well is 5 x 13

@@ -1,8 +1,8 @@
 // The computer at the keys: it sees each new piece, waits its reaction time, then taps the moves
 // and colour cycles of its plan at its key rate and holds drop, one key event a turn at most.
-#include "game/cpu.h"
+#include "cpu/cpu.h"
 #include "game/game.h"
-#include "util/prefs.h"
+#include "util/settings_file.h"
 
 int cpu_player[2];
 
@@ -30,9 +30,9 @@ const char *cpu_strength_name(int strength) {
     return "";
 }
 
-int cpu_strength_get(void) { return prefs_get_int(strength_setting, cpu_normal, cpu_strength_min, cpu_strength_max); }
+int cpu_strength_get(void) { return settings_file_get_int(strength_setting, cpu_normal, cpu_strength_min, cpu_strength_max); }
 
-void cpu_strength_set(int strength) { prefs_set_int(strength_setting, strength); }
+void cpu_strength_set(int strength) { settings_file_set_int(strength_setting, strength); }
 
 // Easy waits half a second and taps five keys a second; Hard is quick, yet a person could be.
 CpuPace cpu_pace(int strength) {

@@ -1,5 +1,4 @@
 // Recording every game and playing one back, through a few hooks in the game loop.
-#include <sys/time.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +10,12 @@
 #include "app/app.h"
 #include "bg/bg.h"
 #include "game/game.h"
-#include "game/replay.h"
+#include "replay/replay.h"
 #include "input/keyboard.h"
 #include "input/keys.h"
 #include "sound/sound.h"
 #include "util/global.h"
-#include "util/settings.h"
+#include "util/config_values.h"
 #include "util/timer.h"
 
 int replay_controller[2];
@@ -143,9 +142,7 @@ static void skip_hook_from_environment(void) {
 
 static void record_begin(void) {
     skip_hook_from_environment();
-    struct timeval tv;
-    gettimeofday(&tv, nullptr);
-    const uint32_t seed = static_cast<uint32_t>(tv.tv_sec ^ tv.tv_usec);
+    const uint32_t seed = clock_seed();
     srand(seed);
     header_fill(seed);
     replay_writer_reset(&writer);

@@ -1,5 +1,5 @@
 // Program-wide settings and requests, with the game's defaults.
-#include "util/settings.h"
+#include "util/config_values.h"
 #include "input/keys.h"
 
 int pause_on_focus_loss = 1;

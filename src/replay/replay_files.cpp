@@ -10,7 +10,7 @@
 #include <ctime>
 #include "app/app.h"
 #include "game/game.h"
-#include "game/replay.h"
+#include "replay/replay.h"
 #include "util/global.h"
 #include "util/savefile.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 #include "support/test_home.h"
-#include "util/prefs.h"
+#include "util/settings_file.h"
 #include "util/savefile.h"
 
 namespace {
@@ -27,13 +27,13 @@ std::string read_file(const std::string &path) {
 class Prefs : public ::testing::Test {
 protected:
     void SetUp() override { path = test_home_reset() + "/.glyphfall/glyphfall.settings"; }
-    void TearDown() override { prefs_load(nullptr); }
+    void TearDown() override { settings_file_load(nullptr); }
     std::string path;
 };
 
 TEST_F(Prefs, ValuesAreReadWithTheirFallbacks) {
     write_file(test_home() + "/s", "volume 3\nscale  2 \nbig 99999999999999\nword abc\nhalf 2x\nneg -4\n");
-    prefs_load((test_home() + "/s").c_str());
+    settings_file_load((test_home() + "/s").c_str());
     struct Case {
         const char *name;
         int lo, hi, expected;
@@ -48,34 +48,34 @@ TEST_F(Prefs, ValuesAreReadWithTheirFallbacks) {
         {"volume", 0, 2, -1},  // outside the caller's range
         {"missing", 0, 9, -1}, // no such line
     };
-    for (const auto &c : cases) EXPECT_EQ(prefs_get_int(c.name, -1, c.lo, c.hi), c.expected) << c.name;
+    for (const auto &c : cases) EXPECT_EQ(settings_file_get_int(c.name, -1, c.lo, c.hi), c.expected) << c.name;
 }
 
 TEST_F(Prefs, SaveKeepsUnknownLinesAndReplacesOnlyChangedOnes) {
-    prefs_load(path.c_str());
-    EXPECT_EQ(prefs_save(), 1);
+    settings_file_load(path.c_str());
+    EXPECT_EQ(settings_file_save(), 1);
     EXPECT_NE(access(path.c_str(), F_OK), 0) << "nothing changed, nothing written";
 
     ASSERT_EQ(system(("mkdir -p " + test_home() + "/.glyphfall").c_str()), 0);
     write_file(path, "# a comment\nfuture_thing on\nvolume 1\n");
-    prefs_load(path.c_str());
-    prefs_set_int("volume", 4);
-    prefs_set_int("scale", 3);
-    ASSERT_EQ(prefs_save(), 1);
+    settings_file_load(path.c_str());
+    settings_file_set_int("volume", 4);
+    settings_file_set_int("scale", 3);
+    ASSERT_EQ(settings_file_save(), 1);
     EXPECT_EQ(read_file(path), "# a comment\nfuture_thing on\nvolume 4\nscale 3\n");
-    EXPECT_EQ(prefs_get_int("scale", 0, 1, 4), 3);
+    EXPECT_EQ(settings_file_get_int("scale", 0, 1, 4), 3);
 
-    prefs_load(path.c_str());
-    EXPECT_EQ(prefs_get_int("volume", 0, 0, 4), 4);
+    settings_file_load(path.c_str());
+    EXPECT_EQ(settings_file_get_int("volume", 0, 0, 4), 4);
 }
 
 TEST_F(Prefs, SaveMergesWhatAnotherCopyWroteMeanwhile) {
-    prefs_load(path.c_str());
-    prefs_set_int("volume", 2);
+    settings_file_load(path.c_str());
+    settings_file_set_int("volume", 2);
     // Another copy of the game saves its own setting after this one started.
     ASSERT_EQ(system(("mkdir -p " + test_home() + "/.glyphfall").c_str()), 0);
     write_file(path, "cpu_strength 2\nvolume 0\n");
-    ASSERT_EQ(prefs_save(), 1);
+    ASSERT_EQ(settings_file_save(), 1);
     EXPECT_EQ(read_file(path), "cpu_strength 2\nvolume 2\n");
 }
 
@@ -88,9 +88,9 @@ TEST_F(Prefs, TwoProcessesSavingAtOnceLoseNothing) {
         if (children[c] == 0) {
             const std::string name = "setting_of_copy_" + std::to_string(c);
             for (int r = 0; r < rounds; r++) {
-                prefs_load(path.c_str());
-                prefs_set_int((name + "_" + std::to_string(r)).c_str(), r);
-                if (!prefs_save()) _exit(1);
+                settings_file_load(path.c_str());
+                settings_file_set_int((name + "_" + std::to_string(r)).c_str(), r);
+                if (!settings_file_save()) _exit(1);
             }
             _exit(0);
         }
@@ -100,11 +100,11 @@ TEST_F(Prefs, TwoProcessesSavingAtOnceLoseNothing) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    prefs_load(path.c_str());
+    settings_file_load(path.c_str());
     for (int c = 0; c < 2; c++)
         for (int r = 0; r < rounds; r++) {
             const std::string name = "setting_of_copy_" + std::to_string(c) + "_" + std::to_string(r);
-            EXPECT_EQ(prefs_get_int(name.c_str(), -1, 0, rounds), r) << name;
+            EXPECT_EQ(settings_file_get_int(name.c_str(), -1, 0, rounds), r) << name;
         }
 }
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include "app/app.h"
 #include "game/game.h"
-#include "game/replay.h"
+#include "replay/replay.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
 

@@ -1,5 +1,5 @@
 // The second settings file, kept line by line so that lines of other versions survive a save.
-#include "util/prefs.h"
+#include "util/settings_file.h"
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "util/global.h"
 #include "util/savefile.h"
 
-static constexpr long prefs_file_max = 64 * 1024;  // a longer file is not ours: read no further
+static constexpr long settings_file_file_max = 64 * 1024;  // a longer file is not ours: read no further
 
 static std::string path_in_use;
 static bool have_path = false;
@@ -42,7 +42,7 @@ static std::vector<std::string> read_lines(const std::string &path) {
     std::string line;
     long total = 0;
     int c;
-    while ((c = fgetc(f)) != EOF && total++ < prefs_file_max) {
+    while ((c = fgetc(f)) != EOF && total++ < settings_file_file_max) {
         if (c == '\n') {
             out.push_back(line);
             line.clear();
@@ -64,7 +64,7 @@ static void set_line(std::vector<std::string> &in, const std::string &name, int 
     in.push_back(text);
 }
 
-void prefs_load(const char *path) {
+void settings_file_load(const char *path) {
     changes.clear();
     lines.clear();
     have_path = path != nullptr;
@@ -72,7 +72,7 @@ void prefs_load(const char *path) {
     if (have_path) lines = read_lines(path_in_use);
 }
 
-int prefs_save(void) {
+int settings_file_save(void) {
     if (!have_path || changes.empty()) return 1;  // nothing of ours to write
     SaveLock lock(path_in_use.c_str());
     std::vector<std::string> merged = read_lines(path_in_use);
@@ -84,7 +84,7 @@ int prefs_save(void) {
     return 1;
 }
 
-int prefs_get_int(const char *name, int fallback, int lo, int hi) {
+int settings_file_get_int(const char *name, int fallback, int lo, int hi) {
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         if (line_name(*it) != name) continue;
         const std::string value = line_value(*it);
@@ -97,7 +97,7 @@ int prefs_get_int(const char *name, int fallback, int lo, int hi) {
     return fallback;
 }
 
-void prefs_set_int(const char *name, int value) {
+void settings_file_set_int(const char *name, int value) {
     set_line(lines, name, value);
     for (auto &change : changes)
         if (change.first == name) {
@@ -107,4 +107,4 @@ void prefs_set_int(const char *name, int value) {
     changes.emplace_back(name, value);
 }
 
-const char *prefs_path(void) { return have_path ? path_in_use.c_str() : nullptr; }
+const char *settings_file_path(void) { return have_path ? path_in_use.c_str() : nullptr; }

@@ -1,7 +1,7 @@
 // The replay file format: a versioned header, run-length coded turns, the result and a checksum.
 #include <cstring>
 #include "game/game.h"
-#include "game/replay.h"
+#include "replay/replay.h"
 
 // Body bytes. A run byte ends turns; every other byte adds to the turn that the next run byte ends.
 //   0x00-0x7F  run of (bits 0-4) + 1 turns; bit 6: each was drawn; bit 5: each stepped the background once
