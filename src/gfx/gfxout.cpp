@@ -118,6 +118,17 @@ static int conversion_tables_make(void) {
 }
 #endif
 
+// The display's own palette, which only a paletted display uses. The browser's SDL would take it
+// as a sign that the canvas is paletted and show nothing more of it.
+static void display_palette_set(int first, int count) {
+#ifdef __EMSCRIPTEN__
+    (void)first;
+    (void)count;
+#else
+    SDL_SetPalette(screen, SDL_PHYSPAL, colors, first, count);
+#endif
+}
+
 // Makes a mode of the virtual screen's size times scale, 32 bits where the display has them.
 static SDL_Surface *mode_at(int scale) {
     const int flags = full_screen ? SDL_FULLSCREEN : 0;
@@ -217,7 +228,7 @@ static int gfx_reinit(void) {
     for (int i = 0; i < n; i++) SDL_PushEvent(&kept[i]);
     if (!set_mode())
         return 0;
-    SDL_SetPalette(screen, SDL_PHYSPAL, colors, 0, 256);
+    display_palette_set(0, 256);
     return 1;
 }
 
@@ -279,7 +290,7 @@ void gfx_setpalette(const unsigned char *pal, int first, int count) {
         colors[i].b = static_cast<Uint8>(pal[3 * i + 2] * 4);
     }
     if (screen && count > 0)
-        SDL_SetPalette(screen, SDL_PHYSPAL, colors, first, count);
+        display_palette_set(first, count);
 }
 
 void screen_lock(void) {
