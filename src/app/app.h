@@ -79,6 +79,9 @@ int process_args(int argc, char **argv);
 extern int setn_on_command_line;     // +b was given
 extern const char *replay_arg_file;  // +replay FILE or +verify FILE
 extern int replay_arg_verify;
+extern const char *script_arg_file;  // +script FILE
+extern const char *shots_arg_dir;    // +shots DIR
+extern int seed_arg, seed_arg_given; // +seed N
 int replay_arg_check(void);           // the file is readable and fits this data set
 int replay_arg_verify_run(void);      // +verify: no window, no sound; the exit status
 int replay_arg_play(void);            // +replay: on screen; the exit status

@@ -59,6 +59,8 @@ static int cpu_option(int argc, char **argv, int *i) {
 }
 
 int setn_on_command_line;
+const char *script_arg_file, *shots_arg_dir;
+int seed_arg, seed_arg_given;
 
 int process_args(int argc, char **argv) {
     for (int i = 1; i < argc; i++) {
@@ -79,6 +81,22 @@ int process_args(int argc, char **argv) {
             }
             replay_arg_file = argv[++i];
             replay_arg_verify = a[1] == 'v';
+        } else if (!strcmp(a, "+script") || !strcmp(a, "+shots") || !strcmp(a, "+seed")) {
+            if (left < 1) {
+                fprintf(stderr, "missing value\n");
+                return 0;
+            }
+            const char *v = argv[++i];
+            if (a[2] == 'c') {
+                script_arg_file = v;
+            } else if (a[2] == 'h') {
+                shots_arg_dir = v;
+            } else if (int_option(v, &seed_arg, 0, INT_MAX)) {
+                seed_arg_given = 1;
+            } else {
+                fprintf(stderr, "Wrong seed param %d '%s'\n", i, v);
+                return 0;
+            }
         } else if (strcmp(a, "+a8") == 0) {
             sound_cfg_8bit();
         } else if (!strcmp(a, "+p") || !strcmp(a, "+d") || !strcmp(a, "+l") || !strcmp(a, "+b")) {
@@ -147,6 +165,9 @@ static const char usage_text[] =
     "                   computer at strength M plays player 1 too\n"
     "  +replay FILE     watch a recorded game\n"
     "  +verify FILE     replay a recorded game without a display and check its result\n"
+    "  +script FILE     play the keys and pads of a script, turn by turn, as fast as the machine goes\n"
+    "  +shots DIR       where a script's pictures go (the working directory without it)\n"
+    "  +seed N          the pieces and the computer's play from seed N, the same every time\n"
     "  --help           show this table and exit\n"
     "  --version        show the version and exit\n"
     "\n"

@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
+#include "input/script.h"
 #include "menus/menus.h"
 #include "sound/sound.h"
 #include "util/global.h"
@@ -32,6 +33,18 @@ static void builtin_defaults(void) {
     board_y_size = 13;
     board_x_center = 2;
     first_execution = 0;
+    script_arg_file = shots_arg_dir = nullptr;
+    seed_arg_given = 0;
+    clock_unfix_seed();
+}
+
+// +seed, or else a script's own seed line, fixes the seed of every game of this run.
+static void seed_fix(void) {
+    unsigned seed;
+    if (seed_arg_given)
+        clock_fix_seed(static_cast<uint32_t>(seed_arg));
+    else if (script_arg_file && script_seed(&seed))
+        clock_fix_seed(seed);
 }
 
 static const char *settings_file;  // the configuration the settings came from, if any
@@ -110,6 +123,8 @@ int glyphfall_main(int argc, char **argv) {
     window_scale_load();
     pads_load();
     if (!process_args(argc, argv)) return -1;
+    if (script_arg_file && !script_load(script_arg_file)) return 1;
+    seed_fix();
     if (!dataconfig_read()) return -1;
     if (setn >= no_of_sets && !setn_on_command_line && settings_file)
         config_setn_mend(settings_file, setn, no_of_sets);
@@ -123,6 +138,7 @@ int glyphfall_main(int argc, char **argv) {
     if (!screen_init()) return startup_failed(1);
     if (!input_init(global_key_hnd)) return startup_failed(1);
     topten_load();
+    if (script_arg_file) script_start(shots_arg_dir);
 
     int status = 0;
     quit = 0;
@@ -134,6 +150,7 @@ int glyphfall_main(int argc, char **argv) {
         menu();
     }
 
+    script_stop();
     sound_done();
     input_deinit();
     gfx_deinit();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cassert>
 #include "input/keys.h"
+#include "input/script.h"
 #include "util/config_values.h"
 
 int keyboard_state[KEY_COUNT];
@@ -184,11 +185,34 @@ static int next_pad_key(int want_releases, int *key, int *mod, int *pressed) {
     return 0;
 }
 
+// The script's inputs due by now, before the queue's: the next one that gets through, if any.
+static int next_script_input(int want_releases, int *key, int *mod, int *pressed) {
+    static const SDL_Event none = {};
+    ScriptInput in;
+    while (script_take(&in)) {
+        if (in.kind == script_key) {
+            if (deliver(none, want_releases, in.key, in.modifiers, in.pressed, key, mod, pressed)) return 1;
+            continue;
+        }
+        if (handheld_buttons) {  // the handheld's buttons are joystick 0's, with their own keys
+            const int k = joy_key(in.index);
+            if (in.pad != 0 || k == 0 || (in.input != pad_button_down && in.input != pad_button_up)) continue;
+            if (deliver(none, want_releases, k, 0, in.input == pad_button_down, key, mod, pressed)) return 1;
+            continue;
+        }
+        pad_keys_next = 0;
+        pad_keys_count = pad_translate(in.input, in.pad, in.index, in.value, pad_keys);
+        if (next_pad_key(want_releases, key, mod, pressed)) return 1;
+    }
+    return 0;
+}
+
 // Drains the queue until an event is passed on by the handler. Releases are skipped
 // unless wanted; joystick events that give no key are dropped without reaching the handler.
 static int next_event(int want_releases, int *key, int *mod, int *pressed) {
     SDL_Event e;
     if (next_pad_key(want_releases, key, mod, pressed)) return 1;
+    if (next_script_input(want_releases, key, mod, pressed)) return 1;
     while (SDL_PollEvent(&e)) {
         int k, m = 0, down;
         switch (e.type) {
@@ -295,6 +319,7 @@ static int event_fd(void) {
 }
 
 int key_wait(long usec) {
+    if (script_running()) return 0;  // a scripted run's clock moves on by sleeping
     const int fd = event_fd();
     if (fd < 0) return 0;
     if (usec <= 0) return 1;

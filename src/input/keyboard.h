@@ -42,6 +42,7 @@ constexpr int move_repeat_delay_ms = 160, move_repeat_every_ms = 50;
 
 constexpr int key_name_size = 21;     // room a key name needs, with its terminating zero
 void key_2_str(int key, char *text);  // text needs room for key_name_size bytes
+int str_2_key(const char *name);      // the key key_2_str names so, in any case; 0 for none
 
 // ---- Gamepads on the desktop. The first pad plays player 1, the second player 2; both move
 // through the menus. The first stick and every hat move and cycle like the arrow keys.

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include "input/keyboard.h"
 #include "input/keys.h"
 
@@ -87,4 +88,13 @@ void key_2_str(int key, char *text) {
         }
     }
     std::snprintf(text, key_name_size, "unknown(%d)", key);
+}
+
+int str_2_key(const char *name) {
+    char text[key_name_size];
+    for (int key = 1; key <= KEY_LAST; key++) {
+        key_2_str(key, text);
+        if (strncmp(text, "unknown(", 8) != 0 && strcasecmp(text, name) == 0) return key;
+    }
+    return 0;
 }

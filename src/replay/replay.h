@@ -129,7 +129,3 @@ std::string replay_entry_line(const std::string &path, const Replay *r);
 int replay_play_file(const char *path);  // on screen; returns when the viewer leaves
 int replay_verify_file(const char *path);  // exit status: 0 when the result matches, else 1
 uint16_t replay_state_hash(int player);
-
-// Test hook: make the live loop behave as if every nth turn came late, so that the drawing of
-// several turns is skipped (0 turns it off).
-extern int replay_test_skip_every;

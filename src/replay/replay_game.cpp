@@ -4,9 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 #include "app/app.h"
 #include "bg/bg.h"
 #include "game/game.h"
@@ -19,7 +16,6 @@
 #include "util/timer.h"
 
 int replay_controller[2];
-int replay_test_skip_every;
 
 enum ReplayMode { mode_off, mode_record, mode_play };
 static int mode;
@@ -109,7 +105,7 @@ static void take_checks(std::vector<ReplayEvent> *out) {
 static void header_fill(uint32_t seed) {
     header = ReplayHeader{};
     header.version = replay_version;
-    header.date = static_cast<int64_t>(time(nullptr));
+    header.date = clock_seconds();
     header.players = players;
     header.controller[0] = replay_controller[0];
     header.controller[1] = replay_controller[1];
@@ -131,17 +127,7 @@ static void header_fill(uint32_t seed) {
     }
 }
 
-// A loaded machine on demand: GF_TEST_SKIP_EVERY=N makes every Nth turn run late.
-static void skip_hook_from_environment(void) {
-    const char *s = getenv("GF_TEST_SKIP_EVERY");
-    if (!s) return;
-    char *end;
-    const long n = strtol(s, &end, 10);
-    if (end != s && !*end && n >= 0 && n <= 1000) replay_test_skip_every = static_cast<int>(n);
-}
-
 static void record_begin(void) {
-    skip_hook_from_environment();
     const uint32_t seed = clock_seed();
     srand(seed);
     header_fill(seed);
@@ -311,13 +297,7 @@ static void viewer_keys(void) {
     }
 }
 
-static void nap(void) {
-#ifdef __EMSCRIPTEN__
-    emscripten_sleep(5);  // in a page the browser runs meanwhile
-#else
-    usleep(5000);
-#endif
-}
+static void nap(void) { turn_sleep(5000); }
 
 // Waits for the next turn of the clock, reading the viewer's keys meanwhile.
 static int clock_wait(void) {
@@ -359,8 +339,6 @@ void replay_turn_end(void) {
         last_setn = setn;
         last_background = dbackground;
         replay_writer_turn(&writer, turn);
-        if (replay_test_skip_every > 0 && writer.turns % replay_test_skip_every == 0)
-            usleep(static_cast<useconds_t>(3 * turn_interval_usec));  // a loaded machine: the next turns catch up
         return;
     }
     if (mode != mode_play) return;

@@ -12,6 +12,9 @@ static struct timeval lastturntv;
 static struct timeval lastreading;  // the time of day that is_next_turn last saw
 static TimeSource time_source;
 static Sleeper sleeper;
+static long turns_given;
+static int seed_fixed;
+static uint32_t fixed_seed;
 
 static void time_now(struct timeval *now) {
     if (time_source)
@@ -24,10 +27,6 @@ void timer_set_source(TimeSource source) { time_source = source; }
 
 void timer_set_sleeper(Sleeper s) { sleeper = s; }
 
-uint32_t clock_seed(void) {
-    return static_cast<uint32_t>(lastreading.tv_sec ^ lastreading.tv_usec);
-}
-
 void time_init(void) {
     time_now(&lastturntv);
     lastreading = lastturntv;
@@ -36,6 +35,24 @@ void time_init(void) {
 void random_init(void) {
     srand(clock_seed());  // time_init has just read the clock
 }
+
+long clock_turns(void) { return turns_given; }
+
+// Both read the time of the clock's last look rather than looking again: a test's clock that moves
+// on with every look sees the same looks with or without them.
+uint32_t clock_seed(void) {
+    if (seed_fixed) return fixed_seed;
+    return static_cast<uint32_t>(lastreading.tv_sec ^ lastreading.tv_usec);
+}
+
+void clock_fix_seed(uint32_t seed) {
+    fixed_seed = seed;
+    seed_fixed = 1;
+}
+
+void clock_unfix_seed(void) { seed_fixed = 0; }
+
+int64_t clock_seconds(void) { return static_cast<int64_t>(lastreading.tv_sec); }
 
 // Only the microsecond parts are compared, so any gap looks shorter than a second.
 static long usec_since_last_turn(const struct timeval &now) {
@@ -56,6 +73,7 @@ int is_next_turn(void) {
         lastturntv.tv_usec -= 1000000;
         lastturntv.tv_sec += 1;
     }
+    turns_given++;
     return static_cast<int>(elapsed / turn_interval_usec);
 }
 

@@ -98,7 +98,7 @@ gf_start_xvfb() {
 # text of the user's configuration file. GF_SYS_CONFIG, when set, is the text of the system-wide
 # configuration file (in the working directory, so that the home stays empty); GF_SCORES_FILE, when
 # set, is the high-score file named by the run-control file.
-gf_start_game() {
+gf_write_files() {
     local cfg="${GF_USER_CONFIG:-}"
     cat >"$GF_E2E_TMP/work/glyphfall.rc" <<RC
 $GF_E2E_TMP/work/glyphfall.cfg
@@ -114,6 +114,9 @@ RC
         mkdir -p "$GF_E2E_TMP/home/.glyphfall"
         printf '%s\n' "$cfg" >"$GF_E2E_TMP/home/.glyphfall/glyphfall.cfg"
     fi
+}
+gf_start_game() {
+    gf_write_files
     (
         cd "$GF_E2E_TMP/work" || exit 1
         # GF_GAME_PRELOAD: a library preloaded into the game alone, not into the test's tools.
@@ -199,8 +202,10 @@ gf_keyhold() {
     xdotool keydown "$2" sleep "$1" keyup "$2"
 }
 
-# Saves the window's picture as $(gf_shotfile NAME).
-gf_shotfile() { echo "$GF_E2E_TMP/shots/$1.png"; }
+# Saves the window's picture as $(gf_shotfile NAME); a scripted run's pictures are the game's own PCX.
+gf_shotfile() {
+    if [ -n "${GF_SCRIPTED:-}" ]; then echo "$GF_E2E_TMP/shots/$1.pcx"; else echo "$GF_E2E_TMP/shots/$1.png"; fi
+}
 gf_shot() {
     local try
     # A window that the game is just making anew cannot be read: wait up to 2 s for its successor.
@@ -322,6 +327,7 @@ gf_quit_game() {
 # The data set's picture $1 (g1p.pcx, or just g1p) as a PNG, converted by ImageMagick once;
 # prints its path.
 gf_data_png() {
+    [ -z "${GF_SCRIPTED:-}" ] || { gf_data_shown "$1"; return; }
     local name="${1%.pcx}"
     local out="$GF_E2E_TMP/data-$name.png"
     [ -f "$out" ] || convert "$GF_DATA_DIR/gf320/$name.pcx" "png:$out" || gf_fail "ImageMagick cannot read $name.pcx"
@@ -526,4 +532,85 @@ gf_pause_menu_layout() {
 gf_pause_menu_shown() {
     [ "$(gf_diff_near "$1" "$GF_PMENU_PNG" "$GF_PMENU_RIM")" = 0 ] &&
         [ "$(gf_diff_near "$1" "$GF_PMENU_PNG" "$GF_PMENU_LINE")" -gt 0 ]
+}
+
+# ---- Scripted runs: the game plays a script of inputs by turn (+script) without a display or a
+# sound device, its clock running the turns back to back, and writes pictures of its screen at the
+# script's "shot" lines. Nothing here waits for anything but the game's end.
+
+# The start of a scripted test: the data set must exist, then a temporary area.
+gf_script_begin() {
+    [ -f "${GF_DATA_DIR:-}/gf320/dataset.cfg" ] || gf_skip "no data set at ${GF_DATA_DIR:-?}/gf320 (the generator has not run)"
+    local t
+    for t in convert compare identify; do
+        command -v "$t" >/dev/null 2>&1 || gf_fail "$t is not installed"
+    done
+    [ -n "${GF_BINARY:-}" ] && [ -x "$GF_BINARY" ] || gf_fail "GF_BINARY is not an executable: ${GF_BINARY:-unset}"
+    gf_script_sdl_library
+    GF_SCRIPTED=1
+    GF_NEAR=0  # the pictures compared are the game's own pixels and the data set's cut alike
+    GF_E2E_TMP=$(mktemp -d /tmp/gf-e2e-XXXXXX)
+    trap gf_cleanup EXIT
+    trap 'exit 130' INT TERM
+    mkdir -p "$GF_E2E_TMP/home" "$GF_E2E_TMP/work" "$GF_E2E_TMP/shots"
+}
+
+# Which SDL 1.2 library the game loads here, as gf_sdl_library names it, found before the run (a
+# scripted run is over before its memory map could be read).
+gf_script_sdl_library() {
+    local sdl12
+    sdl12=$(ldd "$GF_BINARY" | awk '/libSDL-1\.2\.so/ { print $3; exit }')
+    [ -n "$sdl12" ] || gf_fail "the game loads no SDL 1.2 library"
+    # The SDL2-based one opens SDL2 itself when the game starts: the name is in the library's text.
+    if grep -q 'libSDL2-2\.0\.so' "$sdl12"; then GF_SDL_LIBRARY=compat; else GF_SDL_LIBRARY=classic; fi
+    gf_log "SDL library: $GF_SDL_LIBRARY ($sdl12)"
+    [ -z "${GF_EXPECT_SDL:-}" ] || [ "$GF_EXPECT_SDL" = "$GF_SDL_LIBRARY" ] ||
+        gf_fail "the game runs on the $GF_SDL_LIBRARY SDL library, not on $GF_EXPECT_SDL"
+}
+
+# Plays the script on standard input with the game options $@ to its end; the game's exit status is
+# left in GF_GAME_STATUS, its output in game.out and game.err. GF_GAME_PRELOAD and GF_E2E_AUDIO
+# (the sound driver, dummy by default) work as for a live game; a script named $GF_SCRIPT_NAME
+# (default play) is kept beside the pictures of a failed run.
+gf_run_script() {
+    local script="$GF_E2E_TMP/work/${GF_SCRIPT_NAME:-play}.script"
+    cat >"$script"
+    gf_write_files
+    gf_log "scripted run: $GF_BINARY +script $(basename "$script") $*"
+    GF_GAME_STATUS=0
+    (
+        cd "$GF_E2E_TMP/work" || exit 1
+        exec env HOME="$GF_E2E_TMP/home" TZ=UTC SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER="${GF_E2E_AUDIO:-dummy}" \
+            ${GF_GAME_PRELOAD:+"LD_PRELOAD=$GF_GAME_PRELOAD"} \
+            "$GF_BINARY" +script "$script" +shots "$GF_E2E_TMP/shots" "$@" >"$GF_E2E_TMP/game.out" 2>"$GF_E2E_TMP/game.err"
+    ) || GF_GAME_STATUS=$?
+}
+
+# Plays the script on standard input like gf_run_script and expects the game to end with status 0.
+gf_play_script() {
+    gf_run_script "$@"
+    [ "$GF_GAME_STATUS" = 0 ] || gf_fail "the scripted game ended with status $GF_GAME_STATUS"
+}
+
+# The data set's picture $1 (g1p.pcx, or just g1p) as the game shows it: each colour cut to the
+# screen's 5, 6 and 5 bits, exactly as a shot of the game has it; prints its path.
+gf_data_shown() {
+    local name="${1%.pcx}"
+    local out="$GF_E2E_TMP/shown-$name.png"
+    [ -f "$out" ] || convert "$GF_DATA_DIR/gf320/$name.pcx" -depth 8 \
+        -channel R -fx 'floor(u*255/8+0.0001)*8/255' -channel G -fx 'floor(u*255/4+0.0001)*4/255' \
+        -channel B -fx 'floor(u*255/8+0.0001)*8/255' +channel -depth 8 "png24:$out" ||
+        gf_fail "ImageMagick cannot read $name.pcx"
+    echo "$out"
+}
+
+# Script lines that tap the keys $2... one after another from turn $1: each pressed on a turn and
+# released on the next, a key every $GF_TAP_GAP turns (default 4). Key names as the game shows them.
+gf_taps() {
+    local t=$1 k
+    shift
+    for k in "$@"; do
+        printf '%d press %s\n%d release %s\n' "$t" "$k" $((t + 1)) "$k"
+        t=$((t + ${GF_TAP_GAP:-4}))
+    done
 }

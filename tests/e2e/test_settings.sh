@@ -4,7 +4,7 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 
-gf_begin
+gf_script_begin
 
 box_x=$(gf_cfg box_x_size)
 box_y=$(gf_cfg box_y_size)
@@ -23,43 +23,57 @@ menu_png=$(gf_data_png menu)
 cfg="$GF_E2E_TMP/home/.glyphfall/glyphfall.cfg"
 
 gf_log "first run: change every option"
-gf_start_game
-gf_find_window
-gf_wait_shot intro 8 like "$logo"
-gf_key space
-gf_wait_shot menu 5 unlike "$logo"
-gf_key Down Down Return
-for e in "$edge_l" "$edge_r"; do
-    gf_expect_differ "$(gf_shotfile menu)" "$menu_png" "five boxes at Medium" "$e" "$GF_NEAR"
-done
+{
+    echo "seed 11"
+    echo "5 shot intro"
+    gf_taps 10 space
+    echo "20 shot menu"
+    gf_taps 30 "down arrow" "down arrow" return
+    echo "50 shot options"
+    gf_taps 60 "left arrow"
+    echo "70 shot options-easy"
+    # Level 3, block set 1, background off, intro on.
+    gf_taps 80 "down arrow" "right arrow" "right arrow" "down arrow" "right arrow" "down arrow" "left arrow" \
+        "down arrow" "right arrow" "down arrow"
+    echo "130 shot options-set"
+    gf_taps 140 return
+    echo "150 shot keys-p1"
+    gf_taps 160 return
+    echo "170 shot prompt-p1"
+    gf_taps 180 j
+    echo "190 shot keys-p1-new"
+    gf_taps 200 "down arrow" "down arrow" "down arrow" "down arrow" "down arrow" return
+    echo "230 shot options-back"
+    gf_taps 240 "down arrow" return
+    echo "250 shot keys-p2"
+    gf_taps 260 "down arrow" return
+    echo "270 shot prompt-p2"
+    gf_taps 280 l
+    echo "290 shot keys-p2-new"
+    gf_taps 300 "down arrow" "down arrow" "down arrow" "down arrow" return
+    echo "330 shot options-end"
+    gf_taps 340 "down arrow" "down arrow" return
+    echo "360 shot menu-end"
+    echo "370 press left alt"
+    echo "371 press x"
+} | gf_play_script
 
-gf_wait_shot options 5 unlike "$(gf_shotfile menu)" "$lines"
-gf_key Left
-gf_wait_shot options-easy 5 like "$menu_png" "$edge_l"
-gf_key Down Right Right Down Right Down Left Down Right Down
-gf_expect_same "$(gf_shotfile options-easy)" "$menu_png" "Easy leaves four boxes" "$edge_r" "$GF_NEAR"
-gf_wait_shot options-set 5 unlike "$(gf_shotfile options-easy)" "$lines"
-gf_key Return
-gf_wait_shot keys-p1 5 unlike "$(gf_shotfile options-easy)" "$lines"
-gf_key Return
-gf_wait_shot prompt-p1 5 unlike "$(gf_shotfile keys-p1)" "$lines"
-gf_key j
-gf_wait_shot keys-p1-new 5 unlike "$(gf_shotfile prompt-p1)" "$lines"
-gf_expect_differ "$(gf_shotfile keys-p1)" "$(gf_shotfile keys-p1-new)" "the list shows the new key" "$lines" "$GF_NEAR"
-gf_key Down Down Down Down Down Return
-gf_wait_shot options-back 5 unlike "$(gf_shotfile keys-p1-new)" "$lines"
-gf_key Down Return
-gf_wait_shot keys-p2 5 unlike "$(gf_shotfile options-back)" "$lines"
-gf_key Down Return
-gf_wait_shot prompt-p2 5 unlike "$(gf_shotfile keys-p2)" "$lines"
-gf_key l
-gf_wait_shot keys-p2-new 5 unlike "$(gf_shotfile prompt-p2)" "$lines"
-gf_key Down Down Down Down Return
-gf_wait_shot options-end 5 unlike "$(gf_shotfile keys-p2-new)" "$lines"
-gf_key Down Down Return
-gf_wait_shot menu-end 5 unlike "$(gf_shotfile options-end)" "$lines"
-gf_key alt+x
-gf_expect_exit 20 0
+gf_expect_same "$(gf_shotfile intro)" "$logo" "a first run shows the intro"
+gf_expect_differ "$(gf_shotfile intro)" "$(gf_shotfile menu)" "Space leaves the intro for the menu"
+for e in "$edge_l" "$edge_r"; do
+    gf_expect_differ "$(gf_shotfile menu)" "$menu_png" "five boxes at Medium" "$e"
+done
+gf_expect_differ "$(gf_shotfile menu)" "$(gf_shotfile options)" "Down Down Return opens the options" "$lines"
+gf_expect_same "$(gf_shotfile options-easy)" "$menu_png" "Easy leaves four boxes" "$edge_l"
+gf_expect_same "$(gf_shotfile options-easy)" "$menu_png" "Easy leaves four boxes" "$edge_r"
+gf_expect_differ "$(gf_shotfile options-easy)" "$(gf_shotfile options-set)" "the options show the new values" "$lines"
+gf_expect_differ "$(gf_shotfile options-set)" "$(gf_shotfile keys-p1)" "player 1's keys are listed" "$lines"
+gf_expect_differ "$(gf_shotfile keys-p1)" "$(gf_shotfile prompt-p1)" "a key is asked for" "$lines"
+gf_expect_differ "$(gf_shotfile keys-p1)" "$(gf_shotfile keys-p1-new)" "the list shows the new key" "$lines"
+gf_expect_differ "$(gf_shotfile keys-p1-new)" "$(gf_shotfile options-back)" "back to the options" "$lines"
+gf_expect_differ "$(gf_shotfile options-back)" "$(gf_shotfile keys-p2)" "player 2's keys are listed" "$lines"
+gf_expect_differ "$(gf_shotfile keys-p2)" "$(gf_shotfile keys-p2-new)" "the list shows player 2's new key" "$lines"
+gf_expect_differ "$(gf_shotfile options-end)" "$(gf_shotfile menu-end)" "back in the main menu" "$lines"
 
 expected_cfg="0 2 1
 4
@@ -75,62 +89,57 @@ $(cat "$cfg" 2>/dev/null)"
 gf_log "ok: Easy, level 3, block set 1, no background, intro, J for P1 left and L for P2 right saved"
 
 gf_log "second run: the saved options are used"
-gf_start_game
-gf_find_window
-gf_wait_shot intro2 8 like "$logo"
-gf_log "ok: the intro shows again when it is switched on"
-gf_key space
-gf_wait_shot menu2 5 unlike "$logo"
+rm -f "$GF_E2E_TMP"/shots/*
+# Left is no longer the first player's; J is. Left Left J moves the piece one column only. The
+# pieces fall at their own speed (six seconds down the well at level 3), not dropped.
+{
+    echo "seed 11"
+    echo "5 shot intro2"
+    gf_taps 10 space
+    echo "20 shot menu2"
+    gf_taps 30 return
+    echo "40 shot game1"
+    gf_taps 42 "left arrow" "left arrow" j
+    echo "400 shot landed1"
+    gf_taps 410 escape
+    echo "420 shot pause1"
+    gf_taps 430 "down arrow" return
+    echo "450 shot menu3"
+    # D is no longer the second player's right move; L is. D D L moves it one column right. Both
+    # pieces fall at the same speed from the same turn, so they land together.
+    gf_taps 460 "down arrow" return
+    echo "480 shot game2"
+    gf_taps 482 d d l
+    echo "840 shot landed2"
+    echo "850 press left alt"
+    echo "851 press x"
+} | gf_play_script
 
-# Left is no longer the first player's; J is. Left Left J moves the piece one column only. The pieces
-# fall at their own speed (six seconds down the well at level 3), not dropped: with the drop key held
-# the next piece would land within a second, before a loaded machine takes the next picture.
-# Each key goes as soon as its screen shows and the checks of a picture come after it: a menu left
-# alone for ten seconds shows the high-score table instead, which a slow machine can reach.
-gf_key Return
+gf_expect_same "$(gf_shotfile intro2)" "$logo" "the intro shows again when it is switched on"
 for e in "$edge_l" "$edge_r"; do
-    gf_expect_same "$(gf_shotfile menu2)" "$menu_png" "the menu shows four boxes at Easy" "$e" "$GF_NEAR"
+    gf_expect_same "$(gf_shotfile menu2)" "$menu_png" "the menu shows four boxes at Easy" "$e"
 done
 grep -q "Welcome" "$GF_E2E_TMP/game.out" && gf_fail "the second run welcomed the player again"
 [ -s "$GF_E2E_TMP/game.err" ] && gf_fail "the second run printed errors"
-gf_wait_shot game1 5 unlike "$(gf_shotfile menu2)" "$lines"
-gf_key Left Left j
-gf_wait_shot landed1 10 unlike "$(gf_shotfile game1)" "$(cell 2 1)"
-gf_key Escape
-# A piece lies in a cell when most of it changed; a few pixels are sparks of a piece of three equal
-# colours bursting next door.
-no_piece_in() {
-    local n
-    n=$(gf_diff "$(gf_shotfile "$1")" "$(gf_shotfile "$2")" "$3")
-    [ "$n" -le 50 ] || gf_fail "$4 ($n pixels differ)"
-    gf_log "ok: $4"
-}
+
+gf_expect_differ "$(gf_shotfile game1)" "$(gf_shotfile landed1)" "player 1's piece landed in column 1" "$(cell 2 1)"
 for c in 0 2 3 4; do
-    no_piece_in game1 landed1 "$(cell 2 $c)" "player 1's piece did not land in column $c"
+    gf_expect_same "$(gf_shotfile game1)" "$(gf_shotfile landed1)" "player 1's piece did not land in column $c" "$(cell 2 $c)"
 done
 gf_log "ok: J moves player 1's piece left and the arrow does not"
+gf_expect_differ "$(gf_shotfile landed1)" "$(gf_shotfile pause1)" "Escape opens the pause menu" "80x40+120+100"
+gf_expect_same "$(gf_shotfile menu2)" "$(gf_shotfile menu3)" "the pause menu's Quit goes back to the main menu" "$lines"
 
-gf_wait_shot pause1 5 unlike "$(gf_shotfile landed1)" "80x40+120+100"
-gf_key Down Return
-gf_wait_shot menu3 5 like "$(gf_shotfile menu2)" "$lines"
-
-# D is no longer the second player's right move; L is. D D L moves it one column right. Both pieces
-# fall at the same speed from the same turn, so they land together, player 1's where it started.
-gf_key Down Return
-gf_wait_shot game2 5 unlike "$(gf_shotfile menu3)" "$lines"
-gf_key d d l
-gf_wait_shot landed2 10 unlike "$(gf_shotfile game2)" "$(cell 1 3)"
+gf_expect_differ "$(gf_shotfile game2)" "$(gf_shotfile landed2)" "player 2's piece landed in column 3" "$(cell 1 3)"
 for c in 0 1 2 4; do
-    no_piece_in game2 landed2 "$(cell 1 $c)" "player 2's piece did not land in column $c"
+    gf_expect_same "$(gf_shotfile game2)" "$(gf_shotfile landed2)" "player 2's piece did not land in column $c" "$(cell 1 $c)"
 done
 gf_expect_differ "$(gf_shotfile game2)" "$(gf_shotfile landed2)" "player 1's piece landed where it started" "$(cell 0 2)"
 for c in 0 1 3 4; do
-    no_piece_in game2 landed2 "$(cell 0 $c)" "player 1's piece did not land in column $c"
+    gf_expect_same "$(gf_shotfile game2)" "$(gf_shotfile landed2)" "player 1's piece did not land in column $c" "$(cell 0 $c)"
 done
 gf_log "ok: L moves player 2's piece right, and D and L leave player 1's piece alone"
 
-gf_key alt+x
-gf_expect_exit 20 0
 [ "$(cat "$cfg")" = "$expected_cfg" ] || gf_fail "the second run changed the configuration:
 $(cat "$cfg")"
 gf_log "ok: the second run saved the same settings"

@@ -578,7 +578,6 @@ protected:
     void TearDown() override {
         timer_set_source(nullptr);
         cpu_player[0] = cpu_player[1] = cpu_none;
-        replay_test_skip_every = 0;
         quit = 0;
         s.release();
     }
@@ -665,7 +664,8 @@ TEST_F(ReplayLoop, AChangedRecordingIsCaughtAtTheTurnItGoesWrong) {
         void (*change)(ReplayHeader *h, std::vector<ReplayTurn> *t, size_t at);
     };
     const Case cases[] = {
-        {"another seed", [](ReplayHeader *h, std::vector<ReplayTurn> *, size_t) { h->seed ^= 1; }},
+        // Bit 1, not bit 0: the C library deals the same for seeds 0 and 1.
+        {"another seed", [](ReplayHeader *h, std::vector<ReplayTurn> *, size_t) { h->seed ^= 2; }},
         {"one background step fewer",
          [](ReplayHeader *, std::vector<ReplayTurn> *t, size_t at) {
              for (size_t i = at; i < t->size(); i++)

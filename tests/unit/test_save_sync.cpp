@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
-#include "game/replay.h"
+#include "replay/replay.h"
 #include "menus/menus.h"
 #include "support/test_home.h"
-#include "util/prefs.h"
+#include "util/settings_file.h"
 
 namespace {
 
@@ -113,10 +113,10 @@ TEST(SaveSync, EveryFileIsSyncedWholeBeforeItReplacesTheOldOne) {
         {"settings", ".glyphfall/glyphfall.settings",
          [](const std::string &path) {
              static int volume = 0;
-             prefs_load(path.c_str());
-             prefs_set_int("volume", ++volume % 5);
-             const int ok = prefs_save();
-             prefs_load(nullptr);
+             settings_file_load(path.c_str());
+             settings_file_set_int("volume", ++volume % 5);
+             const int ok = settings_file_save();
+             settings_file_load(nullptr);
              return ok;
          }},
         {"a replay", ".glyphfall/replays/game.gfr",

@@ -130,6 +130,40 @@ TEST_F(TurnClock, SeedIsSecondsXorMicrosecondsOfTheLastTurn) {
     EXPECT_EQ(got[2], rand());
 }
 
+TEST_F(TurnClock, TurnsCountEveryTurnGivenAcrossRestarts) {
+    at(50, 0);
+    time_init();
+    const long before = clock_turns();
+    at(50, 10000);
+    EXPECT_EQ(is_next_turn(), 0);  // no turn yet: not counted
+    at(50, 60000);                 // three turns due: given one per answer
+    EXPECT_EQ(is_next_turn(), 3);
+    EXPECT_EQ(is_next_turn(), 2);
+    time_init();  // a new screen restarts the clock, not the count
+    at(50, 80000);
+    EXPECT_EQ(is_next_turn(), 1);
+    EXPECT_EQ(clock_turns(), before + 3);
+}
+
+TEST_F(TurnClock, SeedsComeFromTheClockUnlessFixed) {
+    at(1000, 5);
+    time_init();
+    at(2000, 7);  // not looked at yet
+    EXPECT_EQ(clock_seed(), 1000u ^ 5u);
+    EXPECT_EQ(clock_seconds(), 1000);
+    clock_fix_seed(77);
+    EXPECT_EQ(clock_seed(), 77u);
+    time_init();
+    random_init();  // the rules' stream too
+    const int first = rand();
+    srand(77);
+    EXPECT_EQ(first, rand());
+    clock_unfix_seed();
+    at(1001, 5);
+    is_next_turn();
+    EXPECT_EQ(clock_seed(), 1001u ^ 5u);
+}
+
 TEST(TurnClockReal, GettimeofdayIsTheDefaultSource) {
     timer_set_source(nullptr);
     // Real time moves the clock on, and not before a turn's worth of it has passed (a clock that
