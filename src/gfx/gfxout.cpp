@@ -89,10 +89,11 @@ static int conversion_tables_make(void) {
     for (uint32_t b = 0; b < 256; b++) {
         const uint32_t red = b >> 3, green_top = b & 7;  // the high byte: RRRRRGGG
         const uint32_t green_low = b >> 5, blue = b & 0x1F;  // the low byte: GGGBBBBB
-        rgb_from_hi[b] = channel(f->Rmask, red << 3 | red >> 2) | channel(f->Gmask, green_top << 5 | green_top >> 1) |
-                         opaque;
-        rgb_from_lo[b] = channel(f->Gmask, green_low << 2) | channel(f->Bmask, blue << 3 | blue >> 2);
+        rgb_tables.hi[b] = channel(f->Rmask, red << 3 | red >> 2) | channel(f->Gmask, green_top << 5 | green_top >> 1) |
+                           opaque;
+        rgb_tables.lo[b] = channel(f->Gmask, green_low << 2) | channel(f->Bmask, blue << 3 | blue >> 2);
     }
+    rgb_form_found = rgb32_form_find(rgb_tables, &rgb_form);
     return 1;
 }
 #else
