@@ -69,6 +69,8 @@ struct MenuScreen {
     void (*animation_draw)(MenuScreen *s);           // a still screen's drawing when only the block
                                                      // animation moved on; null: draw
     int escape_leaves;                               // Escape ends the screen, back to the one above
+    int animation_unseen;                            // a still screen that shows no animated block:
+                                                     // a new block frame draws nothing
     int selection;
     int done;
     void *data;                                      // the screen's own state
