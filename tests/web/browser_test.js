@@ -6,7 +6,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { withChromium } = require('./chromium');
 
 const [url, referenceFile, outDir, bandTop, bandHeight] = process.argv.slice(2);
 const reference = fs.readFileSync(referenceFile);  // the desktop's menu: 8-bit RGB, row by row
@@ -104,15 +104,7 @@ async function downloadReplay(page) {
 }
 
 async function main() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gf-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--user-data-dir=' + profile],
-  });
-  try {
+  await withChromium(async (browser) => {
     const page = await browser.newPage();
     page.on('pageerror', (e) => log('page error: ' + e.message));
     page.on('console', (m) => { if (!/AudioContext/.test(m.text())) log('console: ' + m.text()); });
@@ -182,10 +174,7 @@ async function main() {
     log('ok: after the reload the table shows the score');
     fs.writeFileSync(path.join(outDir, 'replay-name'), path.basename(replay));
     fs.writeFileSync(path.join(outDir, 'score'), String(Number(score)));
-  } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
+  });
 }
 
 main().catch((e) => {

@@ -1,23 +1,13 @@
 // Pictures of the game's web page in headless Chromium for docs/screenshots/: the page with the
 // menu, and with a game under way. Usage: node capture_screenshots.js URL OUTPUT_DIR
 'use strict';
-const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { withChromium } = require('./chromium');
 
 const [url, outDir] = process.argv.slice(2);
 
 async function main() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gf-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--user-data-dir=' + profile],
-  });
-  try {
+  await withChromium(async (browser) => {
     const page = await browser.newPage();
     await page.setViewport({ width: 720, height: 860 });
     // The game's pictures as it hands them to the canvas, to wait for each screen.
@@ -40,10 +30,7 @@ async function main() {
     for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowRight']) await page.keyboard.press(key);
     await page.waitForFunction((n) => window.puts > n + 150, { polling: 'raf' }, atGame);
     await page.screenshot({ path: path.join(outDir, 'web-game.png') });
-  } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
+  });
 }
 
 main().catch((e) => {
