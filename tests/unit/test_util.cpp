@@ -11,6 +11,7 @@
 #include <vector>
 #include "support/test_home.h"
 #include "util/global.h"
+#include "util/glibc_rand.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Let impossible requests come back null, as they do outside the sanitizer, instead of
@@ -177,7 +178,8 @@ TEST_F(DataDir, LoadOfAMissingFileNamesTheWholePathAndKeepsTheLength) {
     EXPECT_EQ(fload_len, -7);
 }
 
-TEST_F(DataDir, LoadOfAnUnseekableFileReportsTheSystemError) {
+// A pipe cannot be measured nor be waited on: refused in one line naming it, before any read.
+TEST_F(DataDir, LoadOfAPipeIsRefusedInOneLine) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     std::string target = "/proc/self/fd/" + std::to_string(fds[1]);
@@ -188,7 +190,7 @@ TEST_F(DataDir, LoadOfAnUnseekableFileReportsTheSystemError) {
     close(fds[0]);
     close(fds[1]);
     EXPECT_EQ(buf, nullptr);
-    EXPECT_EQ(err, std::string("glyphfall/file_load: ") + strerror(ESPIPE) + "\n");
+    EXPECT_EQ(err, "glyphfall: " + root + "/set/pipe is not a regular file\n");
     EXPECT_EQ(fload_len, -7);
 }
 
@@ -257,3 +259,13 @@ TEST_F(DataDir, LittleEndianWritesAndTheStickyError) {
 }
 
 }  // namespace
+
+// The web build draws its random numbers from glibc_rand: a replay plays the same game there only
+// if it gives what this machine's C library gives, from every kind of seed.
+TEST(GlibcRand, GivesTheCLibrarysSequence) {
+    for (unsigned seed : {0u, 1u, 42u, 1766059140u, 2147483647u, 2147483648u, 4294967295u}) {
+        srand(seed);
+        glibc_srand(seed);
+        for (int i = 0; i < 1000; i++) ASSERT_EQ(glibc_rand(), rand()) << "seed " << seed << ", draw " << i;
+    }
+}
