@@ -20,6 +20,7 @@
 #include "menus/menus.h"
 #include "sound/sound.h"
 #include "support/draw_fixture.h"
+#include "support/replay_turns.h"
 #include "support/test_home.h"
 #include "util/global.h"
 #include "util/timer.h"
@@ -95,15 +96,6 @@ std::vector<ReplayTurn> sample_turns(int players_in_game) {
     return t;
 }
 
-std::vector<uint8_t> encode_turns(const ReplayHeader &h, const std::vector<ReplayTurn> &turns, ReplayResult r) {
-    ReplayWriter w;
-    replay_writer_reset(&w);
-    for (const ReplayTurn &t : turns) replay_writer_turn(&w, t);
-    replay_writer_finish(&w);
-    r.turns = w.turns;
-    return replay_encode(h, w.body, r);
-}
-
 std::vector<uint8_t> sample_file(int players_in_game = 1) {
     ReplayResult r = {};
     r.score[0] = 12500;
@@ -111,15 +103,6 @@ std::vector<uint8_t> sample_file(int players_in_game = 1) {
     r.score[1] = players_in_game == 2 ? 3000 : 0;
     r.level[1] = players_in_game == 2 ? 4 : 0;
     return encode_turns(sample_header(players_in_game), sample_turns(players_in_game), r);
-}
-
-std::vector<ReplayTurn> decoded_turns(const Replay &r) {
-    std::vector<ReplayTurn> out;
-    ReplayCursor c;
-    replay_cursor_init(&c, r.body);
-    ReplayTurn t;
-    while (replay_cursor_next(&c, &t) == 1) out.push_back(t);
-    return out;
 }
 
 void write_file(const std::string &path, const std::vector<uint8_t> &data) {
@@ -712,7 +695,6 @@ TEST_F(ReplayLoop, ADifferenceOnTheLastTurnIsCaught) {
     ASSERT_GT(last, 100u) << "the game checked its state too seldom";
     turns.resize(last);
     ReplayResult cut = r.result;
-    cut.turns = static_cast<uint32_t>(last);
     const std::string cut_path = test_home() + "/cut.gfr";
 
     // The score and level the cut game ends with, as the verification finds them.
