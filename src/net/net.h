@@ -131,7 +131,7 @@ enum NetEnd {
     end_desync,     // the state checks differ
 };
 
-constexpr uint32_t net_connect_limit_ms = 10000;
+constexpr uint32_t net_connect_limit_ms = 9000;  // within 10 s of the player asking
 constexpr uint32_t net_silence_limit_ms = 4000;  // a game polls every turn, a screen every turn too
 constexpr uint32_t net_waiting_after_ms = 500;
 constexpr uint32_t net_ping_every_ms = 100;         // while agreeing

@@ -2,8 +2,9 @@
 # Network play between two real processes on this machine, headless, the computer at both sides:
 # a match through a relay that makes the link bad (100 ms round trip, jitter, loss, duplication)
 # finishes on both sides with the same result, and both replays hold the same turns and verify;
-# a side that is killed is a "Connection lost" on the other within 6 seconds; two machines whose
-# data sets differ refuse each other, each saying what differs.
+# a third player is turned away; a side that is killed is a "Connection lost" on the other within
+# 6 seconds; joining where nobody answers gives up; two machines whose data sets differ refuse
+# each other, each saying what differs.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
@@ -130,7 +131,14 @@ wait_line "$tmp/host.out" "hosting on port $port" 10 || fail "the host did not l
 start join +join "127.0.0.1:$port" +cpu 1
 join=$last_pid
 wait_line "$tmp/host.out" "game 1 begins" 15 || fail "the game did not begin"
-sleep 1  # a second of play
+# A third player is turned away while the game goes on.
+side third "$GF_DATA_DIR"
+start third +join "127.0.0.1:$port" +cpu 1
+third=$last_pid
+wait_exit "$third" 20 || fail "the third player was neither refused nor gave up"
+grep -q "The game is full" "$tmp/third.out" || fail "the third player was not told the game is full"
+grep -q "begins" "$tmp/third.out" && fail "a third player joined a game of two"
+log "ok: a third player is refused"
 kill -9 "$join"
 wait "$join" 2>/dev/null
 killed=$(date +%s%3N)
@@ -141,6 +149,19 @@ r_host=$(replay_of host)
 [ -n "$r_host" ] || fail "the host kept no replay of the broken game"
 verify host "$r_host" || fail "the broken game's replay does not verify"
 log "ok: the replay up to the last whole turn verifies"
+
+# ---- Nobody at the address ----
+log "nobody at the address"
+rm -rf "$tmp/join" "$tmp"/*.out
+side join "$GF_DATA_DIR"
+start join +join "127.0.0.1:$(free_port)" +cpu 1
+join=$last_pid
+began=$(date +%s%3N)
+wait_exit "$join" 15 || fail "joining an address where nobody answers did not give up"
+grep -q "No answer from the other machine" "$tmp/join.out" || fail "the joiner did not say nobody answered"
+gave_up=$(($(date +%s%3N) - began))
+[ "$gave_up" -le 10000 ] || fail "giving up took $gave_up ms, more than 10 s"
+log "ok: gave up after $gave_up ms"
 
 # ---- Data sets that differ ----
 log "data sets that differ"
