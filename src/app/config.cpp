@@ -33,7 +33,7 @@ char *fget_rc_line(FILE *f) {
     int c = fgetc(f);
     if (c == '~') {
         const char *home = getenv("HOME");
-        if (!home) {
+        if (!home || !*home) {  // an empty HOME would put the player's files at the root
             fprintf(stderr, "error: HOME environment variable is not set.\n");
             while (c != '\n' && c != EOF) c = fgetc(f);  // keep the following lines in place
             free(buf);
@@ -93,7 +93,7 @@ int rc_find_load(void) {
     if (home && strlen(home) > name_len_max) {
         fprintf(stderr, "Length of HOME is not sane\n");
         tried += std::string(", ~/") + rc_home + " (HOME is too long)";
-    } else if (!home) {
+    } else if (!home || !*home) {
         tried += std::string(", ~/") + rc_home + " (HOME is not set)";
     } else {
         char *path = path_join(home, rc_home);

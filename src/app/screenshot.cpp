@@ -16,7 +16,7 @@ void make_screenshot(void) {
         fprintf(stderr, "HOME length is not sane\n");
         home = nullptr;
     }
-    if (!home) home = ".";  // the working directory
+    if (!home || !*home) home = ".";  // the working directory
     char *path = path_join(home, shot_name);
     printf("Saving screenshot to %s\n", path);
     const int err = pcx_save(scr_x_size, scr_y_size, vscr, mypal, path);

@@ -54,14 +54,39 @@ static std::vector<std::string> read_lines(const std::string &path) {
     return out;
 }
 
+// The reader takes a setting's last line, so that is the one a change replaces; the earlier lines of
+// the same name go, and the file keeps one line per setting.
 static void set_line(std::vector<std::string> &in, const std::string &name, int value) {
     const std::string text = name + " " + std::to_string(value);
-    for (auto &line : in)
-        if (line_name(line) == name) {
-            line = text;
-            return;
+    auto last = in.end();
+    for (auto it = in.begin(); it != in.end(); ++it)
+        if (line_name(*it) == name) last = it;
+    if (last == in.end()) {
+        in.push_back(text);
+        return;
+    }
+    *last = text;
+    for (auto it = in.begin(); it != last;) {
+        if (line_name(*it) == name) {
+            it = in.erase(it);
+            --last;
+        } else {
+            ++it;
         }
-    in.push_back(text);
+    }
+}
+
+// A setting named on several lines keeps only its last, the one the reader takes; comments stay.
+static std::vector<std::string> last_of_each(const std::vector<std::string> &in) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < in.size(); i++) {
+        const std::string name = line_name(in[i]);
+        bool later = false;
+        if (!name.empty() && name[0] != '#')
+            for (size_t j = i + 1; j < in.size() && !later; j++) later = line_name(in[j]) == name;
+        if (!later) out.push_back(in[i]);
+    }
+    return out;
 }
 
 void settings_file_load(const char *path) {
@@ -77,6 +102,7 @@ int settings_file_save(void) {
     SaveLock lock(path_in_use.c_str());
     std::vector<std::string> merged = read_lines(path_in_use);
     for (const auto &change : changes) set_line(merged, change.first, change.second);
+    merged = last_of_each(merged);
     std::string text;
     for (const auto &line : merged) text += line + "\n";
     if (!save_file_atomic(path_in_use.c_str(), text.data(), text.size())) return 0;

@@ -145,12 +145,19 @@ TEST_F(ConfigTest, RcLineTildeWithLongHomeGrowsBuffer) {
     EXPECT_EQ(rc_lines("~/rest\nnext\n", 2), (std::vector<std::string>{h + "/rest", "next"}));
 }
 
+// An empty HOME is no home: its files would land at the root of the file system.
 TEST_F(ConfigTest, RcLineTildeWithoutHomeFailsAndKeepsLaterLinesInPlace) {
-    unsetenv("HOME");
-    testing::internal::CaptureStderr();
-    auto lines = rc_lines("~/games\nplain\n", 2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: HOME environment variable is not set.\n");
-    EXPECT_EQ(lines, (std::vector<std::string>{"<none>", "plain"}));
+    for (const char *home : {static_cast<const char *>(nullptr), ""}) {
+        SCOPED_TRACE(home ? "HOME empty" : "HOME unset");
+        if (home)
+            setenv("HOME", home, 1);
+        else
+            unsetenv("HOME");
+        testing::internal::CaptureStderr();
+        auto lines = rc_lines("~/games\nplain\n", 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: HOME environment variable is not set.\n");
+        EXPECT_EQ(lines, (std::vector<std::string>{"<none>", "plain"}));
+    }
 }
 
 // rc_load and rc_find_load

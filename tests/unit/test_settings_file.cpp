@@ -51,6 +51,36 @@ TEST_F(Prefs, ValuesAreReadWithTheirFallbacks) {
     for (const auto &c : cases) EXPECT_EQ(settings_file_get_int(c.name, -1, c.lo, c.hi), c.expected) << c.name;
 }
 
+// A setting on two lines: the reader takes the last one, so a change must land there, and a save
+// leaves one line per setting, changed or not.
+TEST_F(Prefs, ASettingOnSeveralLinesIsChangedWhereItIsReadAndSavedOnce) {
+    ASSERT_EQ(system(("mkdir -p " + test_home() + "/.glyphfall").c_str()), 0);
+    struct Case {
+        const char *file;
+        int set;  // -1: cpu_strength is not changed, only another setting
+        int want;
+        const char *saved;
+    } cases[] = {
+        {"cpu_strength 1\ncpu_strength 1\n", 3, 3, "cpu_strength 3\nvolume 4\n"},
+        {"cpu_strength 2\n# note\ncpu_strength 1\nvolume 2\n", 3, 3, "# note\ncpu_strength 3\nvolume 4\n"},
+        {"cpu_strength 1\nvolume 2\ncpu_strength 2\n", -1, 2, "volume 4\ncpu_strength 2\n"},
+        {"volume 1\ncpu_strength 2\nvolume 3\n", 1, 1, "cpu_strength 1\nvolume 4\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        write_file(path, c.file);
+        settings_file_load(path.c_str());
+        if (c.set >= 0) settings_file_set_int("cpu_strength", c.set);
+        settings_file_set_int("volume", 4);
+        EXPECT_EQ(settings_file_get_int("cpu_strength", -1, 1, 3), c.want);
+        ASSERT_EQ(settings_file_save(), 1);
+        EXPECT_EQ(read_file(path), c.saved);
+        settings_file_load(path.c_str());
+        EXPECT_EQ(settings_file_get_int("cpu_strength", -1, 1, 3), c.want);
+        EXPECT_EQ(settings_file_get_int("volume", -1, 0, 9), 4);
+    }
+}
+
 TEST_F(Prefs, SaveKeepsUnknownLinesAndReplacesOnlyChangedOnes) {
     settings_file_load(path.c_str());
     EXPECT_EQ(settings_file_save(), 1);
