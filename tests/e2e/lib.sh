@@ -470,11 +470,12 @@ gf_game_screen_up() {
 }
 
 # In the one-player game with the background off: moves the falling piece with the moves $3..., holds
-# the drop until the piece has left the well's top rows (a picture shows it), and waits until it lies
-# in the bottom cell of column $1 while the next piece falls in the centre column, with the score of
-# picture $2 unchanged (a game started with a +seed whose piece does not burst). Leaves the last
-# picture as shot "dropped". Needs gf_well_layout. GF_STEER (a command given the moves),
-# GF_DROP_DOWN and GF_DROP_UP play another way (a pad).
+# the drop for 25 of the game's turns (with GF_DROP_HOLD, a command that makes the game's input wait
+# that long) or else until the piece has left the well's top rows (a picture shows it), and waits
+# until the piece lies in the bottom cell of column $1 while the next piece falls in the centre
+# column, with the score of picture $2 unchanged (a game started with a +seed whose piece does not
+# burst). Leaves the last picture as shot "dropped". Needs gf_well_layout. GF_STEER (a command given
+# the moves), GF_DROP_DOWN and GF_DROP_UP play another way (a pad).
 gf_drop_into() {
     local column="$1" score_before="$GF_E2E_TMP/shots/before-drop.png"
     cp "$2" "$score_before"  # the "dropped" shot of the last call is taken anew below
@@ -492,7 +493,11 @@ gf_drop_into() {
     }
     ${GF_STEER:-gf_key} "$@"
     ${GF_DROP_DOWN:-gf_keydown Shift_R}
-    gf_wait_for falling 15 "the piece below the well's top rows" _gf_left_top
+    if [ -n "${GF_DROP_HOLD:-}" ]; then
+        $GF_DROP_HOLD
+    else
+        gf_wait_for falling 15 "the piece below the well's top rows" _gf_left_top
+    fi
     ${GF_DROP_UP:-gf_keyup Shift_R}
     gf_wait_for dropped 30 "a piece at rest in column $column and the next one falling" _gf_settled
     gf_expect_same "$(gf_shotfile dropped)" "$score_before" "the piece lies where it landed: no score" "$score"

@@ -51,7 +51,9 @@ pad up 0 0
 gf_wait_for game 10 "the game screen" gf_game_screen_up
 gf_log "ok: A starts the game"
 
-GF_STEER=pad_steer GF_DROP_DOWN="pad down 0 0" GF_DROP_UP="pad up 0 0" \
+# A held for 25 of the game's turns (the shim holds the release back), most of the well at the drop
+# speed (40 turns for all of it); then the piece settles at the normal speed.
+GF_STEER=pad_steer GF_DROP_DOWN="pad down 0 0" GF_DROP_HOLD="pad turns 25" GF_DROP_UP="pad up 0 0" \
     gf_drop_into 0 "$(gf_shotfile game)" Left Left Up
 gf_log "ok: the stick steered the piece into column 0 and A held dropped it"
 
