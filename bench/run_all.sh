@@ -75,6 +75,7 @@ scenes=(
     "bg3 200 background step: flickering flames"
     "mix16 400 mixer: a 1024-sample block (16-bit)"
     "cpu 100 computer: one decision at Hard (per new piece, not per turn)"
+    "net 500 network: one machine's turn over ENet (record out, records in, checks)"
 )
 declare -A x86 arm
 for row in "${scenes[@]}"; do

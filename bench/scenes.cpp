@@ -144,6 +144,11 @@ int board_load_data(void) {
     return 1;
 }
 
+int board_load_data_32(void) {
+    gfx_force_depth(32);
+    return board_load_data();
+}
+
 // Both wells full to the top, a third of the blocks blinking, a piece falling, 24 particles each.
 void board_scene(void) {
     players = 2;
@@ -220,6 +225,15 @@ int present_scene(int scale) {
 }
 
 void present_step(void) { virt_cpy(); }
+
+int present_scene_32(int scale) {
+    gfx_force_depth(32);
+    return present_scene(scale);
+}
+
+void present_change_all(void) {
+    for (int i = 0; i < scr_x_size * scr_y_size; i++) vscr[i] ^= 0x5AA5;
+}
 
 // ---- Backgrounds
 

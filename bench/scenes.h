@@ -9,6 +9,8 @@ void rules_scene_done(void);
 
 // Drawing: both wells of a two-player game full to the top, on the real data set.
 int board_load_data(void);  // the data set and the (dummy) display; 0 when they cannot be loaded
+// The same on a 32-bit display, as most desktops have: the game converts its 16-bit picture itself.
+int board_load_data_32(void);
 void board_scene(void);
 extern "C" void draw_turn(void);  // measured: one turn's drawing (callgrind --toggle-collect=draw_turn)
 // The same wells over the wandering flames, which move between the turns as in play, so that every
@@ -20,6 +22,10 @@ void board_scene_moving_effect_done(void);
 // Presenting: the whole virtual screen copied to the (dummy) display at a window scale.
 int present_scene(int scale);  // 0 when the data set or the display cannot be opened
 void present_step(void);        // measured: one copy of the whole screen
+// The same on a 32-bit display with every pixel changed between the copies, so that all of the
+// screen is converted and sent each time.
+int present_scene_32(int scale);
+void present_change_all(void);  // not measured: every pixel of the virtual screen changed
 
 // Backgrounds: one of the four effects on the 80 x 208 well, past its build-up from black.
 constexpr int kBgEffects = 4;
@@ -41,3 +47,9 @@ void cpu_scene(void);
 void cpu_decision(void);  // measured: one decision
 void cpu_between(void);   // not measured: the next pair of wells
 void cpu_scene_done(void);
+
+// One machine's network turn over ENet on the loopback (net_scene.cpp); 0 when it cannot connect.
+int net_scene(void);
+void net_turn(void);
+void net_between(void);
+void net_scene_done(void);

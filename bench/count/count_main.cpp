@@ -79,9 +79,23 @@ static int cpu_set_up(void) {
     cpu_scene();
     return 1;
 }
+static int draw32_set_up(void) {
+    if (!board_load_data_32()) return 0;
+    board_scene();
+    return 1;
+}
+static int draw32_effect_set_up(void) {
+    if (!board_load_data_32()) return 0;
+    board_scene_moving_effect();
+    return 1;
+}
 template <int scale>
 static int present_set_up(void) {
     return present_scene(scale);
+}
+template <int scale>
+static int present32_set_up(void) {
+    return present_scene_32(scale);
 }
 template <int effect>
 static int bg_set_up(void) {
@@ -98,6 +112,12 @@ static const Scene kScenes[] = {
     {"present2", present_set_up<2>, present_step, nothing, nothing},
     {"present3", present_set_up<3>, present_step, nothing, nothing},
     {"present4", present_set_up<4>, present_step, nothing, nothing},
+    {"draw32", draw32_set_up, draw_turn, nothing, nothing},
+    {"drawfx32", draw32_effect_set_up, draw_turn, board_effect_step, board_scene_moving_effect_done},
+    {"present1_32", present32_set_up<1>, present_step, present_change_all, nothing},
+    {"present2_32", present32_set_up<2>, present_step, present_change_all, nothing},
+    {"present3_32", present32_set_up<3>, present_step, present_change_all, nothing},
+    {"present4_32", present32_set_up<4>, present_step, present_change_all, nothing},
     {"bg0", bg_set_up<0>, bg_step, nothing, bg_scene_done},
     {"bg1", bg_set_up<1>, bg_step, nothing, bg_scene_done},
     {"bg2", bg_set_up<2>, bg_step, nothing, bg_scene_done},
@@ -105,6 +125,7 @@ static const Scene kScenes[] = {
     {"mix16", mix16_set_up, mixer_block, mixer_between, mixer_scene_done},
     {"mix8", mix8_set_up, mixer_block, mixer_between, mixer_scene_done},
     {"cpu", cpu_set_up, cpu_decision, cpu_between, cpu_scene_done},
+    {"net", net_scene, net_turn, net_between, net_scene_done},
 };
 
 static void usage(void) {

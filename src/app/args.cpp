@@ -7,6 +7,7 @@
 #include "app/version.h"
 #include "cpu/cpu.h"
 #include "game/game.h"
+#include "net/net.h"
 #include "sound/sound.h"
 #include "util/global.h"
 #include "util/numread.h"
@@ -55,6 +56,39 @@ static int cpu_option(int argc, char **argv, int *i) {
     }
     players = 2;
     immedstart = 1;
+    return 1;
+}
+
+// "+host [PORT]": a network game is hosted at once; "+join HOST[:PORT]": one is joined.
+static int net_option(int argc, char **argv, int *i) {
+    const char *a = argv[*i];
+    const bool has_value = *i + 1 < argc && argv[*i + 1][0] != '+';
+    if (a[1] == 'h') {
+        net_arg_mode = 1;
+        net_arg_port = net_default_port;
+        if (!has_value) return 1;
+        *i += 1;
+        int port;
+        if (!num_scan_int(argv[*i], 1, 65535, &port)) {
+            fprintf(stderr, "Wrong port #(must be 1-65535) param %d '%s'\n", *i, argv[*i]);
+            return 0;
+        }
+        net_arg_port = static_cast<uint16_t>(port);
+        return 1;
+    }
+    if (!has_value) {
+        fprintf(stderr, "missing value\n");
+        return 0;
+    }
+    *i += 1;
+    std::string host;
+    uint16_t port;
+    if (!net_parse_address(argv[*i], &host, &port)) {
+        fprintf(stderr, "Wrong address param %d '%s'\n", *i, argv[*i]);
+        return 0;
+    }
+    net_arg_mode = 2;
+    net_arg_address = argv[*i];
     return 1;
 }
 
@@ -135,6 +169,17 @@ int process_args(int argc, char **argv) {
             }
         } else if (!strcmp(a, "+cpu")) {
             if (!cpu_option(argc, argv, &i)) return 0;
+        } else if (!strcmp(a, "+host") || !strcmp(a, "+join")) {
+            if (!net_option(argc, argv, &i)) return 0;
+        } else if (!strcmp(a, "+games")) {
+            if (left < 1) {
+                fprintf(stderr, "missing value\n");
+                return 0;
+            }
+            if (!int_option(argv[++i], &net_games_limit, 1, 10000)) {
+                fprintf(stderr, "Wrong # of games param %d '%s'\n", i, argv[i]);
+                return 0;
+            }
         } else if (!strcmp(a, "+k1") || !strcmp(a, "+k2")) {
             if (left < 5) {
                 fprintf(stderr, "missing value\n");
@@ -163,6 +208,9 @@ static const char usage_text[] =
     "  +a8              8-bit sound output\n"
     "  +cpu N [M]       play the computer at strength N, 1 (Easy) to 3 (Hard), at once; with M the\n"
     "                   computer at strength M plays player 1 too\n"
+    "  +host [PORT]     host a network game at once (UDP port, default 24750)\n"
+    "  +join HOST[:PORT]  join the network game hosted there\n"
+    "  +games N         with +cpu and +host or +join: the computer plays N games, then leaves\n"
     "  +replay FILE     watch a recorded game\n"
     "  +verify FILE     replay a recorded game without a display and check its result\n"
     "  +script FILE     play the keys and pads of a script, turn by turn, as fast as the machine goes\n"

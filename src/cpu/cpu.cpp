@@ -80,11 +80,13 @@ static void key_tap(Player *p, CpuState *s, int action, int gap) {
 }
 
 // The next key of the plan; a move that the stack blocks sends the computer back to its choice.
+// In a network game a move reaches the piece some turns after its key: the computer counts the
+// moves on their way as made.
 static void plan_step(Player *p, CpuState *s, int gap) {
-    if (p->piece_x != s->plan.x) {
-        const int before = p->piece_x;
-        key_tap(p, s, p->piece_x > s->plan.x ? act_left : act_right, gap);
-        if (p->piece_x == before) s->planned = 0;
+    const int x = p->piece_x + netgame_moves_pending(p->num);
+    if (x != s->plan.x) {
+        key_tap(p, s, x > s->plan.x ? act_left : act_right, gap);
+        if (p->piece_x + netgame_moves_pending(p->num) == x) s->planned = 0;
     } else if (s->plan.cycles != 0) {
         key_tap(p, s, s->plan.cycles > 0 ? act_cycle_up : act_cycle_down, gap);
         s->plan.cycles += s->plan.cycles > 0 ? -1 : 1;

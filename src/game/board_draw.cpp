@@ -424,7 +424,11 @@ void match_score_draw(int present_it) {
 }
 
 void result_hint_draw(int present_it) {
-    const char *text = match_on ? "Return: leave  Space: play again" : "Press Return to leave";
+    const char *net = netgame_result_line();
+    bottom_line_draw(net ? net : match_on ? "Return: leave  Space: play again" : "Press Return to leave", present_it);
+}
+
+void bottom_line_draw(const char *text, int present_it) {
     const int h = font[0].glyph_h;
     const int y = scr_y_size - h;
     restore(0, y, scr_x_size, h);

@@ -100,6 +100,29 @@ void match_count_result(void);  // at the end of a game: the winner's win
 void match_score_draw(int present);  // "2 : 1" between the wells during a match
 void result_hint_draw(int present);  // the line under a finished game that says how to leave it
 
+// A match with a player on another machine (netgame.cpp). The loop asks netgame_turn_begin
+// before a turn (0: the match is over), and after the rules hands both players' records of the
+// turn to netgame_turn_inputs and this machine's keys, gathered meanwhile, to netgame_turn_done.
+struct NetSession;
+struct NetStats {
+    uint32_t turns, long_stalls, longest_stall_ms, bytes_sent;
+    int delay;
+};
+extern NetStats net_stats;     // of the last match
+extern int net_games_limit;    // +games: games the computer plays before it leaves; 0: one
+void netgame_match(NetSession *s, int computer);  // computer: the strength at this machine's keys, or cpu_none
+int netgame_active(void);
+int netgame_local(void);       // the player at this machine's keys
+int netgame_capture(Player *p, int action, int pressed);  // 1: the action goes into the record
+int netgame_moves_pending(int player);  // left (-1) and right (+1) presses still on their way
+int netgame_key(int key);      // 1 when a game key was taken by the network game
+int netgame_turn_begin(void);
+void netgame_turn_inputs(void);
+void netgame_turn_done(void);
+const char *netgame_result_line(void);  // what the result strip says instead of its hint; null: the hint
+uint32_t net_clock_ms(void);
+void bottom_line_draw(const char *text, int present);  // the strip under the wells
+
 // The game loop and its key handling.
 int game(void);
 void key_handler(int key, int pressed);

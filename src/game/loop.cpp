@@ -14,8 +14,10 @@
 #include "sound/sound.h"
 #include "util/timer.h"
 
-// A player's keys by action, in the order a key that serves several actions applies them.
+// A player's keys by action, in the order a key that serves several actions applies them. In a
+// network game this machine's player has the first player's keys, whichever well is theirs.
 static int action_key(int a, int action) {
+    if (netgame_active()) a = 0;
     switch (action) {
     case act_left: return key_left[a];
     case act_right: return key_right[a];
@@ -81,6 +83,7 @@ static void game_free(void) {
 }
 
 void player_action(Player *p, int action, int pressed) {
+    if (netgame_capture(p, action, pressed)) return;  // it comes back with its turn's record
     replay_note_action(p->num, action, pressed);
     if (action == act_drop) {
         p->drop = pressed ? 1 : 0;
@@ -118,7 +121,7 @@ void game_redraw(void) {
 
 // A player who switches to another window finds the game paused, as if P had been pressed.
 static void focus_lost_pause(void) {
-    if (!pause_on_focus_loss || paused || gameover) return;
+    if (!pause_on_focus_loss || paused || gameover || netgame_active()) return;  // the other player plays on
     replay_note_key(KEY_P);  // recorded as the P key it stands for
     paused = 1;
     game_redraw();
@@ -145,9 +148,13 @@ int game(void) {
     game_redraw();
     int turns = 1;
     while (!endgame && !quit) {
+        if (!netgame_turn_begin()) break;  // the other machine is gone, or the games differ
+        // Behind the clock, the drawing is skipped, never the logic; a network game draws every
+        // turn, so that the background's draws from rand() fall on the same turns on both machines.
+        if (netgame_active()) turns = 1;
         gfx_batch_begin();
         replay_turn_begin(turns <= 1);
-        if (turns <= 1) {  // behind the clock: skip the drawing, never the logic
+        if (turns <= 1) {
             if (dbackground && bgnumframes == 0 && !replay_playing()) bg_update();
             for (int n = 0; n < players; n++) {
                 board_draw(&player[n], paused, 1);
@@ -171,10 +178,12 @@ int game(void) {
         pieces_anim_update();
         int key, pressed;
         if (!replay_events()) {  // a replay plays back the computer's keys with the rest
+            netgame_turn_inputs();
             while (key_get(&key, &pressed)) key_handler(key, pressed);
             if (input_take_focus_loss()) focus_lost_pause();
             move_repeats_turn();
             cpu_turns();
+            netgame_turn_done();
         }
         if (lnumframes > 0) lnumframes -= 1;
         if (bgnumframes > 0) bgnumframes -= 1;
@@ -203,8 +212,9 @@ void key_handler(int key, int pressed) {
     keyboard_state[key] = pressed;
     if (!gameover && !paused)
         for (int a = 0; a < players; a++)
-            if (!cpu_controls(a)) player_keys(&player[a], a, key, pressed);
+            if (!cpu_controls(a) && (!netgame_active() || a == netgame_local())) player_keys(&player[a], a, key, pressed);
     if (!pressed) return;
+    if (netgame_key(key)) return;
     if (key == key_quit) {
         if (gameover)
             endgame = 1;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include "gfx/gfxlib.h"
+#include "gfx/gfxlib_test.h"
 #include "gfx/gfxout.h"
 
 uint16_t *vscr;
@@ -41,6 +42,20 @@ int v_cut(int *x, int *y, int *w, int *h, int x0, int y0, int x1, int y1) {
 
 int v_cut_screen(int *x, int *y, int *w, int *h) { return v_cut(x, y, w, h, 0, 0, scr_x_size - 1, scr_y_size - 1); }
 
+// Without vector registers (the handheld's ARM) the compiler would emulate every lane in
+// general registers and on the stack: one pixel at a time is several times cheaper. Where there are
+// vector registers this form is built too, as v_row_put_plain, so that tests can compare the two.
+#if defined(__SSE2__) || defined(__ARM_NEON)
+#define ROW_PUT_ONE_BY_ONE v_row_put_plain
+#else
+#define ROW_PUT_ONE_BY_ONE v_row_put
+#endif
+void ROW_PUT_ONE_BY_ONE(uint16_t *d, const uint16_t *s, int n, uint16_t key) {
+    for (int c = 0; c < n; c++)
+        if (s[c] != key)
+            d[c] = s[c];
+}
+
 #if defined(__SSE2__) || defined(__ARM_NEON)
 // Eight pixels at a time: GCC and Clang turn this into SSE2 on x86 and NEON on ARM.
 typedef uint16_t Pixels8 __attribute__((vector_size(16)));
@@ -57,14 +72,6 @@ void v_row_put(uint16_t *d, const uint16_t *s, int n, uint16_t key) {
         memcpy(d + c, &dst, sizeof dst);
     }
     for (; c < n; c++)
-        if (s[c] != key)
-            d[c] = s[c];
-}
-#else
-// Without vector registers (the handheld's ARM) the compiler would emulate every lane in
-// general registers and on the stack: one pixel at a time is several times cheaper.
-void v_row_put(uint16_t *d, const uint16_t *s, int n, uint16_t key) {
-    for (int c = 0; c < n; c++)
         if (s[c] != key)
             d[c] = s[c];
 }

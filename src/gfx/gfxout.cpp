@@ -21,8 +21,12 @@ static SDL_Rect last_update;
 static int locked;  // set by screen_lock when it actually took the surface lock
 static int forced_depth;  // 0: the display's own depth
 // A 32-bit display gets its pixels from these two tables, one per byte of an RGB565 pixel, so that
-// SDL never converts the picture on its own at every frame.
-static uint32_t rgb_from_hi[256], rgb_from_lo[256];
+// SDL never converts the picture on its own at every frame; where the tables are plain arithmetic,
+// SSE2 does that arithmetic eight pixels at a time instead.
+static Rgb32Tables rgb_tables;
+static Rgb32Form rgb_form;
+static bool rgb_form_found;
+static bool fast_conversion_allowed = true;
 
 int gfx_display_info(DisplayInfo *d) {
     if (!screen)
@@ -53,6 +57,8 @@ void gfx_color_put(int i, DisplayColor c) {
 
 void gfx_force_depth(int bits) { forced_depth = bits; }
 
+void gfx_allow_fast_conversion(int on) { fast_conversion_allowed = on != 0; }
+
 // 32 bits when the display has them (the game converts its 16-bit picture itself); 16 otherwise,
 // where any conversion is SDL's.
 static int mode_depth(void) {
@@ -79,9 +85,10 @@ static int conversion_tables_make(void) {
     if (ok) {
         const Uint32 *out = static_cast<const Uint32 *>(to->pixels);
         for (int b = 0; b < 256; b++) {
-            rgb_from_hi[b] = out[b];
-            rgb_from_lo[b] = out[256 + b];
+            rgb_tables.hi[b] = out[b];
+            rgb_tables.lo[b] = out[256 + b];
         }
+        rgb_form_found = rgb32_form_find(rgb_tables, &rgb_form);
     }
     SDL_FreeSurface(from);
     SDL_FreeSurface(to);
@@ -276,27 +283,18 @@ void gfx_batch_end(void) {
 
 int gfx_display_calls(void) { return display_calls; }
 
-static inline uint32_t rgb_from_565(uint16_t p) { return rgb_from_hi[p >> 8] | rgb_from_lo[p & 0xFF]; }
-
-// The same for a 32-bit display: each pixel converted through the tables, repeated scale times
-// across, and each finished display row copied to the scale - 1 rows below it.
+// The same for a 32-bit display: each virtual row converted into its scale display rows.
 static void copy_rows_32(const uint16_t *v, int x0, int y0, int x1, int y1, int scale) {
     const int step = screen->pitch / 4;
-    uint32_t *const base = static_cast<uint32_t *>(screen->pixels);
-    const int w = x1 - x0;
-    for (int r = y0; r < y1; r++) {
-        const uint16_t *src = v + (size_t)r * scr_x_size + x0;
-        uint32_t *dst = base + (size_t)scale * r * step + (size_t)scale * x0;
-        if (scale == 1) {
-            for (int k = 0; k < w; k++) dst[k] = rgb_from_565(src[k]);
-            continue;
-        }
-        for (int k = 0; k < w; k++) {
-            const uint32_t c = rgb_from_565(src[k]);
-            for (int i = 0; i < scale; i++) dst[scale * k + i] = c;
-        }
-        for (int i = 1; i < scale; i++) memcpy(dst + (size_t)i * step, dst, (size_t)w * scale * 4);
+    const uint16_t *src = v + (size_t)y0 * scr_x_size + x0;
+    uint32_t *dst = static_cast<uint32_t *>(screen->pixels) + (size_t)scale * y0 * step + (size_t)scale * x0;
+#if defined(__SSE2__)
+    if (rgb_form_found && fast_conversion_allowed) {
+        rgb32_rows_sse2(rgb_form, src, scr_x_size, x1 - x0, y1 - y0, dst, step, scale);
+        return;
     }
+#endif
+    rgb32_rows_plain(rgb_tables, src, scr_x_size, x1 - x0, y1 - y0, dst, step, scale);
 }
 
 // A 16-bit display at 3 or 4 times: each pixel repeated across, and each finished display row

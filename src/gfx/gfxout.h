@@ -59,3 +59,28 @@ int gfx_display_calls(void);
 // Entry i (0..255) of the display palette as last set, and a way to put one there.
 DisplayColor gfx_color(int i);
 void gfx_color_put(int i, DisplayColor c);
+
+// ---- The picture converted for a 32-bit display: h rows of w pixels from src (src_pitch pixels
+// between rows), each pixel written as a square of scale x scale (scale 1 to 4) from dst on, pitch
+// pixels between display rows.
+
+// What each high and each low byte of an RGB565 pixel becomes: a pixel is the two entries or-ed.
+struct Rgb32Tables {
+    uint32_t hi[256], lo[256];
+};
+void rgb32_rows_plain(const Rgb32Tables &t, const uint16_t *src, int src_pitch, int w, int h, uint32_t *dst,
+                      int pitch, int scale);
+// The same by arithmetic: each channel widened to 8 bits (its low bits zero, or its top bits
+// repeated) and put at a byte position of the pixel.
+struct Rgb32Form {
+    int r_shift, g_shift, b_shift;  // 16, 8, 0 or 0, 8, 16
+    int repeat_top_bits;
+};
+// 1 and the form when one the fast form knows gives every entry of the tables, 0 when none does.
+int rgb32_form_find(const Rgb32Tables &t, Rgb32Form *f);
+#if defined(__SSE2__)
+void rgb32_rows_sse2(const Rgb32Form &f, const uint16_t *src, int src_pitch, int w, int h, uint32_t *dst, int pitch,
+                     int scale);
+#endif
+// Off: the table form even where the processor has a faster one (for tests comparing the two).
+void gfx_allow_fast_conversion(int on);

@@ -6,17 +6,18 @@
 #include "gfx/gfxout.h"
 #include "input/keys.h"
 #include "menus/menus.h"
+#include "net/net.h"
 #include "util/timer.h"
 
-static constexpr int menu_line_count = 7;
+static constexpr int menu_line_count = 8;
 static const char *const menu_lines[menu_line_count] = {
-    "1P Game", "2P vs. Game", "Options", "Instructions", "1P vs. CPU", "Exit to system", "Replays",
+    "1P Game", "2P vs. Game", "Options", "Instructions", "1P vs. CPU", "Exit to system", "Replays", "Network game",
 };
-static constexpr int line_vs_cpu = 4, line_exit = 5, line_replays = 6;
+static constexpr int line_vs_cpu = 4, line_exit = 5, line_replays = 6, line_network = 7;
 
 void menu_draw(int selection) {
     const int h = font[0].glyph_h;
-    const int y0 = scr_y_size / 2 - (menu_line_count * h) / 2;
+    const int y0 = scr_y_size / 2 - (7 * h) / 2;  // the last line came later: the others stay where they were
     menu_background_draw();
     for (int k = 0; k < menu_line_count; k++) menu_line_draw(y0 + k * h, k == selection, menu_lines[k]);
     diff_indicator_draw();
@@ -55,6 +56,9 @@ static void menu_choose(MenuScreen *s) {
     case line_replays:
         replays_screen();
         break;
+    case line_network:
+        net_menu();
+        break;
     }
 }
 
@@ -64,7 +68,11 @@ static void menu_key(MenuScreen *, int key, int) {
 
 void menu(void) {
     turnssincekey = 0;
-    if (immedstart) {  // seeded here too, so that two immediate games do not deal the same pieces
+    if (net_arg_mode) {  // +host or +join
+        time_init();
+        random_init();
+        net_command_line();
+    } else if (immedstart) {  // seeded here too, so that two immediate games do not deal the same pieces
         time_init();
         random_init();
         if (players == 2)

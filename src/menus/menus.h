@@ -31,6 +31,10 @@ void rdp_draw(void);              // the prompt for a button
 void replays_screen(void);
 void replays_draw(int selection);
 
+// "Network game": host or join, then the match; net_command_line does the same for +host and +join.
+void net_menu(void);
+void net_command_line(void);
+
 void pause_menu(void);
 void pause_menu_draw(int selection);
 

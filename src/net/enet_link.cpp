@@ -185,6 +185,10 @@ NetLink *net_enet_connect(const char *, uint16_t) {
 
 #endif
 
+int net_arg_mode;
+uint16_t net_arg_port = net_default_port;
+std::string net_arg_address;
+
 int net_parse_address(const std::string &text, std::string *host, uint16_t *port) {
     std::string h = text, p;
     if (!text.empty() && text[0] == '[') {  // [IPv6]:port

@@ -132,7 +132,7 @@ enum NetEnd {
 };
 
 constexpr uint32_t net_connect_limit_ms = 10000;
-constexpr uint32_t net_silence_limit_ms = 5000;
+constexpr uint32_t net_silence_limit_ms = 4000;  // a game polls every turn, a screen every turn too
 constexpr uint32_t net_waiting_after_ms = 500;
 constexpr uint32_t net_ping_every_ms = 100;         // while agreeing
 constexpr uint32_t net_ping_playing_ms = 1000;      // during a game: the inputs keep the link alive
@@ -216,6 +216,11 @@ int net_delay_for_rtt(uint32_t rtt_ms);  // the input delay a measured round tri
 uint32_t net_rtt_median(const NetSession *s);
 // What differs between two hellos, as the one line both sides show; "" when they agree.
 std::string net_hello_differs(const NetHello &mine, const NetHello &theirs);
+
+// The command line: +host [PORT] (1) or +join HOST[:PORT] (2).
+extern int net_arg_mode;
+extern uint16_t net_arg_port;
+extern std::string net_arg_address;
 
 // ---- ENet ----
 

@@ -63,10 +63,11 @@ void net_session_init(NetSession *s, NetLink *link, int role, const NetHello &he
 }
 
 int net_delay_for_rtt(uint32_t rtt_ms) {
-    // A record made at the start of a turn is used `delay` turns (of 20 ms) later. On the way: half
-    // the round trip, 10 ms of jitter, and 20 ms more so that when one message is lost the next,
-    // which repeats it, still comes in time.
-    const int d = static_cast<int>((rtt_ms + 60 + 39) / 40);
+    // A record made in a turn is used `delay` turns (of 20 ms) later. On its way: half the round
+    // trip, as measured between the two game loops (each of which reads the network once a turn,
+    // which adds about a turn to the measure), and 10 ms for the jitter. A lost message costs a
+    // short wait: the next one, a turn later, repeats its record.
+    const int d = static_cast<int>((rtt_ms + 20 + 39) / 40);
     return std::clamp(d, net_delay_min, net_delay_max);
 }
 

@@ -120,6 +120,10 @@ int replay_wait(void);            // playback: paces the turns; returns the turn
 void replay_turn_end(void);
 int replay_game_end(void);        // recording: writes the file and prunes; 1 after a playback
 int replay_playing(void);
+// A network game: the next recording deals from the host's seed, and ends with the turn that ends
+// the game, so that both machines keep the same turns.
+void replay_use_seed(uint32_t seed);
+void replay_end_at_gameover(void);
 uint32_t replay_turns_played(void);  // turns of the last playback that ran
 
 // A line of the Replays screen: date, players, score(s), level reached, length; r null: unreadable.

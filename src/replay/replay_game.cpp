@@ -27,6 +27,9 @@ static ReplayWriter writer;
 static uint32_t steps_mark;  // bg_steps when the turn machines last ran
 static int early;            // actions noted now come before this turn's turn machines
 static int last_setn, last_background;
+static int seed_given, end_at_gameover, over_written;
+static uint32_t given_seed;
+static ReplayResult over_result;  // the result as it stood when a network game's recording ended
 
 // Checks of each player's state, taken on every turn that changed the well, the score or the next
 // piece: the falling piece moves every turn and is left out of that test, not of the check.
@@ -127,8 +130,17 @@ static void header_fill(uint32_t seed) {
     }
 }
 
+void replay_use_seed(uint32_t seed) {
+    given_seed = seed;
+    seed_given = 1;
+}
+
+void replay_end_at_gameover(void) { end_at_gameover = 1; }
+
 static void record_begin(void) {
-    const uint32_t seed = clock_seed();
+    const uint32_t seed = seed_given ? given_seed : clock_seed();
+    seed_given = 0;
+    over_written = 0;
     srand(seed);
     header_fill(seed);
     replay_writer_reset(&writer);
@@ -331,14 +343,27 @@ static void hold_last_frame(void) {
     }
 }
 
+static ReplayResult result_now(void) {
+    ReplayResult r = {};
+    r.turns = writer.turns;
+    for (int n = 0; n < players; n++) {
+        r.score[n] = player[n].score;
+        r.level[n] = level;
+    }
+    return r;
+}
+
 void replay_turn_end(void) {
     if (mode == mode_record) {
+        if (over_written) return;
+        over_written = end_at_gameover && gameover;
         if (setn != last_setn) turn.events.push_back({rev_blockset, 0, 0, 0, 0, static_cast<uint32_t>(setn)});
         if (dbackground != last_background)
             turn.events.push_back({rev_background, 0, 0, 0, 0, static_cast<uint32_t>(dbackground ? 1 : 0)});
         last_setn = setn;
         last_background = dbackground;
         replay_writer_turn(&writer, turn);
+        if (over_written) over_result = result_now();
         return;
     }
     if (mode != mode_play) return;
@@ -351,12 +376,8 @@ void replay_turn_end(void) {
 }
 
 static void record_end(void) {
-    ReplayResult r = {};
-    r.turns = writer.turns;
-    for (int n = 0; n < players; n++) {
-        r.score[n] = player[n].score;
-        r.level[n] = level;
-    }
+    const ReplayResult r = over_written ? over_result : result_now();
+    end_at_gameover = over_written = 0;
     replay_writer_finish(&writer);
     const std::string dir = replay_dir();
     if (dir.empty()) {

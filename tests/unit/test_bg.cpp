@@ -11,6 +11,8 @@
 #include <vector>
 #include "app/app.h"
 #include "bg/bg.h"
+#include "bg/blur_rows.h"
+#include "bg/wave_rows.h"
 #include "game/game.h"
 
 namespace {
@@ -173,6 +175,73 @@ struct RefWave {
             for (int x = 0; x < w; x++) put(x, y, (get(x, y) * 125) / 128);
     }
 };
+
+// ---------------------------------------------------------------- the handheld's plain forms
+
+// The effects' row loops as this machine runs them (sixteen bytes at a time where there are vector
+// registers) against the plain forms the handheld runs, byte for byte, with guard bytes either side:
+// every length up to beyond three vectors and longer rows, every start within a word.
+struct RowCase {
+    int n, row_at, other_at;
+};
+
+std::vector<RowCase> row_cases() {
+    std::vector<RowCase> cases;
+    for (int n = 0; n <= 52; n++)
+        for (int row_at = 0; row_at < 4; row_at++)
+            for (int other_at = 0; other_at < 4; other_at++) cases.push_back({n, row_at, other_at});
+    for (int n : {80, 255, 320, 1023, 1030})
+        for (int at : {0, 1, 2}) cases.push_back({n, at, at});
+    return cases;
+}
+
+constexpr int kRowGuard = 24;
+
+// Random bytes, often 0 or 255 so that the maxima and the fade meet their ends, in a guarded row.
+std::vector<unsigned char> guarded_bytes(std::mt19937 &gen, int n) {
+    std::vector<unsigned char> v(n + 2 * kRowGuard);
+    for (auto &b : v) {
+        const unsigned r = gen() % 8;
+        b = r == 0 ? 0 : r == 1 ? 255 : (unsigned char)gen();
+    }
+    return v;
+}
+
+TEST(PlainForms, WaveStrokeAndFadeRowsAreTheSame) {
+    std::mt19937 gen(2024);
+    for (const RowCase &c : row_cases()) {
+        SCOPED_TRACE(testing::Message() << "n " << c.n << ", row at " << c.row_at << ", other at " << c.other_at);
+        const std::vector<unsigned char> row = guarded_bytes(gen, c.n), other = guarded_bytes(gen, c.n);
+        std::vector<unsigned char> fast = row, plain = row;
+        max_row(fast.data() + kRowGuard + c.row_at, other.data() + kRowGuard + c.other_at, c.n - c.row_at);
+        max_row_plain(plain.data() + kRowGuard + c.row_at, other.data() + kRowGuard + c.other_at, c.n - c.row_at);
+        ASSERT_EQ(fast, plain) << "stroke";
+
+        std::vector<unsigned char> fast_shown = other, plain_shown = other;
+        fast = plain = row;
+        fade_row(fast.data() + kRowGuard + c.row_at, fast_shown.data() + kRowGuard + c.other_at, c.n - c.row_at);
+        fade_row_plain(plain.data() + kRowGuard + c.row_at, plain_shown.data() + kRowGuard + c.other_at,
+                       c.n - c.row_at);
+        ASSERT_EQ(fast, plain) << "fade";
+        ASSERT_EQ(fast_shown, plain_shown) << "fade, the row shown";
+    }
+}
+
+TEST(PlainForms, FireBlurRowsAreTheSame) {
+    std::mt19937 gen(1999);
+    for (const RowCase &c : row_cases()) {
+        const int w = c.n - c.row_at;
+        if (w < 3) continue;
+        SCOPED_TRACE(testing::Message() << "width " << w << ", rows at " << c.row_at << ", out at " << c.other_at);
+        const std::vector<unsigned char> up = guarded_bytes(gen, c.n), mid = guarded_bytes(gen, c.n),
+                                         down = guarded_bytes(gen, c.n), out = guarded_bytes(gen, c.n);
+        std::vector<unsigned char> fast = out, plain = out;
+        const int at = kRowGuard + c.row_at;
+        blur_line(up.data() + at, mid.data() + at, down.data() + at, fast.data() + kRowGuard + c.other_at, w);
+        blur_row(up.data() + at, mid.data() + at, down.data() + at, plain.data() + kRowGuard + c.other_at, 1, w - 2);
+        ASSERT_EQ(fast, plain);
+    }
+}
 
 // rand() values after n draws from a seed.
 int rand_after(unsigned seed, int n) {

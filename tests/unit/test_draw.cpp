@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <vector>
+#include "gfx/gfxlib_test.h"
 #include "gfx_test_util.h"
 
 namespace {
@@ -135,10 +136,20 @@ TEST(DrawBmp, FullyTransparentBitmapLeavesTheScreen) {
     EXPECT_EQ(s.count_not(0x2222), 0);
 }
 
-// The row routine works eight pixels at a time: every length and start, with key pixels in
-// every lane and none or all of them, must give what a plain pixel-by-pixel copy gives.
+// The row routine works eight pixels at a time where there are vector registers: every length and
+// start, with key pixels in every lane and none or all of them, must give what a plain pixel-by-pixel
+// copy gives. The handheld's one-by-one form is held to the same on every machine that has both.
 TEST(RowPut, MatchesAPlainCopyAtEveryLengthAndStart) {
     const uint16_t key = 0xF81F;
+    const struct {
+        const char *name;
+        void (*put)(uint16_t *d, const uint16_t *s, int n, uint16_t key);
+    } forms[] = {
+        {"v_row_put", v_row_put},
+#if defined(__SSE2__) || defined(__ARM_NEON)
+        {"v_row_put_plain", v_row_put_plain},
+#endif
+    };
     struct Pattern {
         const char *what;
         bool (*is_key)(int i);
@@ -149,21 +160,22 @@ TEST(RowPut, MatchesAPlainCopyAtEveryLengthAndStart) {
         {"runs of five", [](int i) { return (i / 5) % 2 == 1; }},
         {"lane 7 of each eight", [](int i) { return i % 8 == 7; }},
     };
-    for (const Pattern &p : patterns)
-        for (int start = 0; start < 4; start++)
-            for (int n = 0; n <= 41; n++) {
-                SCOPED_TRACE(testing::Message() << p.what << ", start " << start << ", n " << n);
-                std::vector<uint16_t> src(64), got(64), want(64);
-                for (int i = 0; i < 64; i++) {
-                    src[i] = p.is_key(i) ? key : (uint16_t)(0x1000 + i);
-                    got[i] = want[i] = (uint16_t)(0x8000 + i);
+    for (const auto &form : forms)
+        for (const Pattern &p : patterns)
+            for (int start = 0; start < 4; start++)
+                for (int n = 0; n <= 41; n++) {
+                    SCOPED_TRACE(testing::Message() << form.name << ", " << p.what << ", start " << start << ", n " << n);
+                    std::vector<uint16_t> src(64), got(64), want(64);
+                    for (int i = 0; i < 64; i++) {
+                        src[i] = p.is_key(i) ? key : (uint16_t)(0x1000 + i);
+                        got[i] = want[i] = (uint16_t)(0x8000 + i);
+                    }
+                    for (int i = 0; i < n; i++)
+                        if (src[start + i] != key)
+                            want[start + i] = src[start + i];
+                    form.put(got.data() + start, src.data() + start, n, key);
+                    ASSERT_EQ(got, want);
                 }
-                for (int i = 0; i < n; i++)
-                    if (src[start + i] != key)
-                        want[start + i] = src[start + i];
-                v_row_put(got.data() + start, src.data() + start, n, key);
-                ASSERT_EQ(got, want);
-            }
 }
 
 // The short-run copy goes in pieces of eight, four, two and one pixels: every length and start

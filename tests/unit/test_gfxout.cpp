@@ -494,8 +494,18 @@ std::vector<uint32_t> sdl_converted(const std::vector<uint16_t> &v, const SDL_Pi
 }
 
 // On a 32-bit display the game converts by itself: every one of the 65 536 colours comes out as SDL
-// made it, at every scale, for whole copies and rectangles, and the toggles keep the depth.
-TEST_F(Display, ThirtyTwoBitDisplayShowsEveryColourAsSdlWould) {
+// made it, at every scale, for whole copies and rectangles, and the toggles keep the depth; both with
+// the processor's fast form and with the table form that other processors run.
+class ThirtyTwoBit : public Display, public testing::WithParamInterface<bool> {
+  protected:
+    void TearDown() override {
+        gfx_allow_fast_conversion(1);
+        Display::TearDown();
+    }
+};
+
+TEST_P(ThirtyTwoBit, DisplayShowsEveryColourAsSdlWould) {
+    gfx_allow_fast_conversion(GetParam());
     scr_x_size = scr_y_size = 256;
     std::vector<uint16_t> v(65536);
     for (size_t i = 0; i < v.size(); i++) v[i] = (uint16_t)(i * 40503u);  // every value once, mixed
@@ -531,6 +541,9 @@ TEST_F(Display, ThirtyTwoBitDisplayShowsEveryColourAsSdlWould) {
         EXPECT_EQ(r.w, 10 * k);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, ThirtyTwoBit, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) { return i.param ? "Fast" : "Tables"; });
 
 // Left to itself the game takes 32 bits where the display offers them (it converts its picture
 // itself) and 16 bits anywhere else.

@@ -398,11 +398,12 @@ TEST_F(MainMenu, UpOnTheFirstLineStays) {
     EXPECT_FALSE(timed_out);
 }
 
-// "Replays" is the last line, and down stops there; "Exit to system" is just above it.
-TEST_F(MainMenu, DownStopsAtTheLastLineAndExitIsJustAboveIt) {
+// "Network game" is the last line, and down stops there; "Replays" and "Exit to system" are above it.
+TEST_F(MainMenu, DownStopsAtTheLastLineAndExitIsTwoAboveIt) {
     players = 2;
-    press_all({274, 274, 274, 274, 274, 274, 274, 13, 27});  // the replays and back
-    press_all({273, 13});                                     // up to Exit
+    press_all({274, 274, 274, 274, 274, 274, 274, 274, 13, 27});  // the network game screen and back
+    press_all({273, 13, 27});                                      // the replays and back
+    press_all({273, 13});                                          // up to Exit
     menu();
     EXPECT_EQ(quit, 1);
     EXPECT_FALSE(timed_out);
@@ -676,12 +677,12 @@ TEST_F(Instructions, DrawnAsAMenuScreen) {
 class MenuDrawing : public MenuTest {};
 
 TEST_F(MenuDrawing, HighlightedLineUsesTheSecondFont) {
-    const char *const lines[7] = {"1P Game",    "2P vs. Game",    "Options", "Instructions",
-                                  "1P vs. CPU", "Exit to system", "Replays"};
-    const int y0 = 120 - 35;
-    for (int sel = 0; sel < 7; sel++) {
+    const char *const lines[8] = {"1P Game",    "2P vs. Game",    "Options", "Instructions",
+                                  "1P vs. CPU", "Exit to system", "Replays", "Network game"};
+    const int y0 = 120 - 35;  // the lines before "Network game" stay where they were
+    for (int sel = 0; sel < 8; sel++) {
         menu_draw(sel);
-        for (int k = 0; k < 7; k++) {
+        for (int k = 0; k < 8; k++) {
             const int glyphs = (int)strlen(lines[k]) * 80;
             SCOPED_TRACE(testing::Message() << sel << " " << k);
             EXPECT_EQ(count_in_rows(sel == k ? font1_colour : font0_colour, y0 + 10 * k, 10), glyphs);

@@ -74,8 +74,9 @@ TEST(NetSession, AgreementCarriesTheHostsGameToTheJoiner) {
     EXPECT_EQ(p.join.options.piecetypes, 5);
     EXPECT_EQ(p.join.options.startinglevel, 1);
     EXPECT_EQ(p.join.options.dbackground, 1);
-    // 100 ms round trip with jitter: half of it is 3 turns, one more for a lost message.
-    EXPECT_EQ(p.host.delay, 4);
+    // 100 ms round trip with jitter, measured by sessions that read the link every millisecond
+    // (a game reads it once a turn, which makes the measure longer).
+    EXPECT_EQ(p.host.delay, 3);
     EXPECT_EQ(p.join.state, ns_playing);
 }
 
@@ -83,7 +84,7 @@ TEST(NetSession, DelayFollowsTheRoundTrip) {
     const struct {
         uint32_t rtt;
         int delay;
-    } cases[] = {{0, 2}, {1, 2}, {20, 2}, {60, 3}, {100, 4}, {101, 5}, {140, 5}, {300, 9}, {5000, net_delay_max}};
+    } cases[] = {{0, 2}, {1, 2}, {60, 2}, {61, 3}, {100, 3}, {125, 4}, {140, 4}, {141, 5}, {300, 8}, {5000, net_delay_max}};
     for (const auto &c : cases) EXPECT_EQ(net_delay_for_rtt(c.rtt), c.delay) << c.rtt << " ms";
 }
 

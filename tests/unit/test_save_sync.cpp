@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 #include "app/app.h"
-#include "replay/replay.h"
 #include "menus/menus.h"
+#include "replay/replay.h"
 #include "support/test_home.h"
 #include "util/settings_file.h"
 
