@@ -58,7 +58,7 @@ char *fget_rc_line(FILE *f) {
 }
 
 int rc_load(const char *path) {
-    FILE *f = fopen(path, "r");
+    FILE *f = fopen_regular(path, "r");
     if (!f) return 0;
     FileGuard guard(f);
     set_owned(&sys_config_file, fget_rc_line(f));
@@ -166,7 +166,7 @@ static void config_read_settings(FILE *f, const char *path) {
 
 int config_load(const char *path) {
     if (!path) return 0;
-    FILE *f = fopen(path, "r");
+    FILE *f = fopen_regular(path, "r");
     if (!f) return 0;
     FileGuard guard(f);
     int v0, v1, v2;

@@ -1,7 +1,9 @@
 // Loading of the display, pictures, palette, block sets and fonts; block animations.
 #include "app/app.h"
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <cstdlib>
 #include "bg/bg.h"
 #include "game/game.h"
@@ -30,8 +32,10 @@ static int check_fullscreen(Bitmap *b, const char *name) {
 
 // Says in one line why a picture of the data set could not be loaded.
 static void picture_failed(const char *name) {
-    FileGuard f(file_open(name, "rb"));
+    std::string open_failure;
+    FileGuard f(file_open(name, "rb", &open_failure));
     const char *why = "is truncated or not an 8-bit PCX picture";
+    if (!f.f && errno == err_not_regular) return;  // the loader has said so
     if (!f.f)
         why = "is missing";
     else if (fgetc(f.f) == EOF)

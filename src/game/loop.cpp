@@ -203,7 +203,9 @@ int game(void) {
     bg_done();
     game_free();
     const int watched = replay_game_end();  // a replay's score does not enter the table again
-    if (!watched && players == 1 && topten_update(player[0].score)) topten();
+    const int entered = !watched && players == 1 && topten_update(player[0].score);
+    replay_tidy();  // only once the score is saved: nothing done with replays can cost it
+    if (entered) topten();
     return 1;
 }
 

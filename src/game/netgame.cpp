@@ -147,6 +147,20 @@ static uint32_t both_hashes(void) {
 
 static void result_turn(void);
 
+// The joiner plays with the host's options: they are said under the wells for the first seconds.
+static void options_shown(void) {
+    if (local == 0 || menu_open) return;
+    if (turn == 0) {
+        char line[80];
+        const NetOptions &o = ses->options;
+        snprintf(line, sizeof line, "Host's game: %d colours, level %d, block set %d", o.piecetypes, o.startinglevel,
+                 o.setn);
+        line_show(line);
+    } else if (turn == 150) {
+        bottom_line_draw("", 1);
+    }
+}
+
 // After this machine's keys: they leave as the record of a later turn; the state is checked.
 void netgame_turn_done(void) {
     if (!ses) return;
@@ -154,6 +168,7 @@ void netgame_turn_done(void) {
         net_put_local(ses, pending);
         pending.len = 0;
         net_put_check(ses, turn, both_hashes());
+        options_shown();
         turn++;
         if (menu_open) line_show("Escape: go on   Return: leave the game");
         if (gameover) {

@@ -78,11 +78,13 @@ struct Connection {
     std::vector<std::string> info;  // what the screen shows under the title
 };
 
-static std::string options_line(const NetOptions &o) {
+// The host's options, as the joiner plays them: two lines that fit the smallest screen.
+static void options_lines(const NetOptions &o, std::vector<std::string> *out) {
     char line[80];
-    snprintf(line, sizeof line, "%d colours, level %d, blocks %d, background %s", o.piecetypes, o.startinglevel,
-             o.setn, o.dbackground ? "on" : "off");
-    return line;
+    snprintf(line, sizeof line, "%d colours, level %d", o.piecetypes, o.startinglevel);
+    out->push_back(line);
+    snprintf(line, sizeof line, "block set %d, background %s", o.setn, o.dbackground ? "on" : "off");
+    out->push_back(line);
 }
 
 static void connection_draw(MenuScreen *s) {
@@ -116,7 +118,7 @@ static void connection_turn(MenuScreen *s) {
     if (c->announce_fd >= 0 && ses->state == ns_connecting) net_announce_serve(c->announce_fd, c->port, dataset);
     if (net_can_start(ses) && ses->game == 0) net_start_game(ses, net_clock_ms() * 2654435761u ^ static_cast<uint32_t>(time(nullptr)), net_clock_ms());
     if (ses->start_pending) {
-        if (ses->role == role_join) c->info.push_back(options_line(ses->options));
+        if (ses->role == role_join) options_lines(ses->options, &c->info);
         netgame_match(ses, c->computer);
         s->done = 1;
         return;
@@ -152,7 +154,7 @@ static void host_game(uint16_t port, int computer) {
     snprintf(line, sizeof line, "Hosting on port %u", port);
     c.title = line;
     for (const std::string &a : net_local_addresses()) c.info.push_back(a);
-    c.info.push_back(options_line(my_hello().options));
+    options_lines(my_hello().options, &c.info);
     printf("glyphfall: hosting on port %u\n", port);
     fflush(stdout);
     net_session_init(&c.session, link, role_host, my_hello(), net_clock_ms());

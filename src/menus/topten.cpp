@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "game/game.h"
 #include "gfx/gfxlib.h"
+#include "util/global.h"
 #include "gfx/gfxout.h"
 #include "input/keys.h"
 #include "menus/menus.h"
@@ -57,7 +58,7 @@ static int32_t score_from_file(const std::string &line) {
 // A damaged file cannot break the table: entries it lacks are empty, and the table is re-sorted.
 // 0 when the file cannot be opened, and the table is left as it was.
 static int table_read(const char *path, HighScore table[5]) {
-    FILE *f = std::fopen(path, "r");
+    FILE *f = fopen_regular(path, "r");
     if (!f) return 0;
     std::string line;
     for (int i = 0; i < 5; i++) {

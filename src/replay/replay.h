@@ -118,7 +118,8 @@ void replay_note_key(int key);                                  // game keys tha
 int replay_events(void);          // playback: applies the turn's events; 0 when recording
 int replay_wait(void);            // playback: paces the turns; returns the turns count
 void replay_turn_end(void);
-int replay_game_end(void);        // recording: writes the file and prunes; 1 after a playback
+int replay_game_end(void);        // recording: writes the file; 1 after a playback
+void replay_tidy(void);           // after the score is saved: prunes the directory of a new recording
 int replay_playing(void);
 // A network game: the next recording deals from the host's seed, and ends with the turn that ends
 // the game, so that both machines keep the same turns.

@@ -22,11 +22,8 @@ std::string replay_dir(void) {
 
 // Reads at most replay_file_max + 1 bytes, so that an over-long file is seen without reading it all.
 static int read_capped(const char *path, std::vector<uint8_t> *data, std::string *why) {
-    FILE *f = fopen(path, "rb");
-    if (!f) {
-        *why = strerror(errno);
-        return 0;
-    }
+    FILE *f = fopen_regular(path, "rb", why);
+    if (!f) return 0;
     FileGuard guard(f);
     data->clear();
     uint8_t chunk[65536];

@@ -375,6 +375,8 @@ void replay_turn_end(void) {
     endgame = 1;
 }
 
+static std::string prune_pending;  // the directory a new recording went to, pruned by replay_tidy
+
 static void record_end(void) {
     const ReplayResult r = over_written ? over_result : result_now();
     end_at_gameover = over_written = 0;
@@ -387,9 +389,15 @@ static void record_end(void) {
     const std::string path = replay_new_path(dir, header.date);
     if (path.empty()) return;
     if (replay_save(path.c_str(), replay_encode(header, writer.body, r)))
-        replay_prune(dir);
+        prune_pending = dir;
     else
         unlink(path.c_str());  // the claimed name is given back
+}
+
+void replay_tidy(void) {
+    if (prune_pending.empty()) return;
+    replay_prune(prune_pending);
+    prune_pending.clear();
 }
 
 // Result of the last playback, for verification.

@@ -1,5 +1,9 @@
 // Verified allocation, data-set file access and little-endian byte I/O.
 #include "util/global.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -65,18 +69,46 @@ static char *dataset_path(const char *name) {
     return path;
 }
 
-FILE *file_open(const char *name, const char *mode) {
+// Opened without blocking, so that a FIFO waits for no writer; the file is then read the usual way.
+FILE *fopen_regular(const char *path, const char *mode, std::string *why) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (why) *why = strerror(errno);
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        if (why)
+            *why = "not a regular file";
+        else
+            fprintf(stderr, "glyphfall: %s is not a regular file\n", path);
+        errno = err_not_regular;
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    FILE *f = flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ? nullptr : fdopen(fd, mode);
+    if (!f) {
+        const int err = errno;
+        if (why) *why = strerror(err);
+        close(fd);
+        errno = err;
+    }
+    return f;
+}
+
+FILE *file_open(const char *name, const char *mode, std::string *why) {
     char *path = dataset_path(name);
-    FILE *f = fopen(path, mode);
+    FILE *f = mode[0] == 'r' ? fopen_regular(path, mode, why) : fopen(path, mode);
     free(path);
     return f;
 }
 
 unsigned char *file_load(const char *name) {
     char *path = dataset_path(name);
-    FILE *f = fopen(path, "rb");
+    FILE *f = fopen_regular(path, "rb");
     if (!f) {
-        fprintf(stderr, "glyphfall/file_load: file %s not found\n", path);
+        if (errno != err_not_regular) fprintf(stderr, "glyphfall/file_load: file %s not found\n", path);
         free(path);
         return nullptr;
     }

@@ -36,7 +36,7 @@ static std::string line_value(const std::string &line) {
 
 static std::vector<std::string> read_lines(const std::string &path) {
     std::vector<std::string> out;
-    FILE *f = fopen(path.c_str(), "r");
+    FILE *f = fopen_regular(path.c_str(), "r");
     if (!f) return out;
     FileGuard guard(f);
     std::string line;

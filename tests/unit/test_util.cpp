@@ -177,7 +177,8 @@ TEST_F(DataDir, LoadOfAMissingFileNamesTheWholePathAndKeepsTheLength) {
     EXPECT_EQ(fload_len, -7);
 }
 
-TEST_F(DataDir, LoadOfAnUnseekableFileReportsTheSystemError) {
+// A pipe cannot be measured nor be waited on: refused in one line naming it, before any read.
+TEST_F(DataDir, LoadOfAPipeIsRefusedInOneLine) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     std::string target = "/proc/self/fd/" + std::to_string(fds[1]);
@@ -188,7 +189,7 @@ TEST_F(DataDir, LoadOfAnUnseekableFileReportsTheSystemError) {
     close(fds[0]);
     close(fds[1]);
     EXPECT_EQ(buf, nullptr);
-    EXPECT_EQ(err, std::string("glyphfall/file_load: ") + strerror(ESPIPE) + "\n");
+    EXPECT_EQ(err, "glyphfall: " + root + "/set/pipe is not a regular file\n");
     EXPECT_EQ(fload_len, -7);
 }
 
