@@ -3,6 +3,10 @@
 gf_packages_build=(cmake g++ make pkg-config libsdl1.2-dev libenet-dev)
 gf_packages_test=(clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev valgrind xvfb xauth xdotool
     x11-utils imagemagick sox dpkg-dev file libsdl1.2-compat)
+# The web page: Emscripten (with its clang, binaryen and node) and a static server for ./web; the
+# browser test drives Debian's Chromium from node (npm fetches its driver, see gf_ensure_npm).
+gf_packages_web=(emscripten python3)
+gf_packages_web_test=(chromium nodejs)
 # Building the Debian package (icons, library dependencies), and checking it.
 gf_packages_package=(imagemagick dpkg-dev file)
 gf_packages_package_check=(lintian desktop-file-utils appstream)
@@ -36,6 +40,11 @@ gf_ensure_packages() {
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# npm: Debian's nodejs comes without it (the "npm" package), another vendor's nodejs has its own.
+gf_ensure_npm() {
+    command -v npm >/dev/null 2>&1 || gf_ensure_packages npm
 }
 
 # The directory of the SDL 1.2 interface over SDL2 (libsdl1.2-compat). It installs beside classic

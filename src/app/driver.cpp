@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <sys/stat.h>
+#endif
 #include "game/game.h"
 #include "gfx/gfxout.h"
 #include "input/keyboard.h"
@@ -81,6 +85,22 @@ static void window_scale_keep(void) {
         settings_file_set_int(window_scale_setting, gfx_get_scale());
 }
 
+// What the program keeps of a run when it ends: the configuration and the second settings file.
+static void player_files_save(void) {
+    if (!usr_config_file)
+        fprintf(stderr, "glyphfall error: cannot write user config file ''\n");
+    else if (!config_save(usr_config_file))
+        fprintf(stderr, "glyphfall error: cannot write user config file '%s': %s\n", usr_config_file, strerror(errno));
+    window_scale_keep();
+    settings_file_save();
+}
+
+#ifdef __EMSCRIPTEN__
+// A page is mostly left by closing or reloading it, not through the menu: the page calls this
+// then, and the player's files are written as at the program's end.
+extern "C" EMSCRIPTEN_KEEPALIVE void glyphfall_page_leaving(void) { player_files_save(); }
+#endif
+
 // The devices opened so far are closed again when start-up gives up half way.
 static int startup_failed(int status) {
     sound_done();
@@ -89,6 +109,9 @@ static int startup_failed(int status) {
 
 int glyphfall_main(int argc, char **argv) {
     if (info_option(argc, argv)) return 0;  // answered before any file is read
+#ifdef __EMSCRIPTEN__
+    umask(022);  // a page starts with 0777, which would leave every file it saves unreadable
+#endif
     builtin_defaults();
     if (!rc_find_load()) return 1;
     settings_load();
@@ -131,12 +154,7 @@ int glyphfall_main(int argc, char **argv) {
     sound_done();
     input_deinit();
     gfx_deinit();
-    if (!usr_config_file)
-        fprintf(stderr, "glyphfall error: cannot write user config file ''\n");
-    else if (!config_save(usr_config_file))
-        fprintf(stderr, "glyphfall error: cannot write user config file '%s': %s\n", usr_config_file, strerror(errno));
-    window_scale_keep();
-    settings_file_save();
+    player_files_save();
 
     // Hand the handheld back to its own menu; on a desktop there is none and the program just ends.
     fflush(nullptr);

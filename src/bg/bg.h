@@ -40,6 +40,8 @@ void w0putpixel(int x, int y, int value);
 void w0maxpixel(int x, int y, int value);
 void fxs_wave(void);
 float wave_phase_next(float phase);        // the phase one step on
+// The phase climbs from 0 and stops here, where a step is less than half the float's spacing.
+constexpr float wave_phase_max = 1048576.0f;
 int wave_centre(int y, float phase);        // the ribbon's centre column on row y of w0 at a phase
 int wave_centre_exact(int y, float phase);  // the same, worked out in full with the double sine
 void hcone(int x, int y, int r, int h);

@@ -1,6 +1,9 @@
 // The SDL display: video mode, full screen, window scale and the copies of the virtual screen.
 #include "gfx/gfxout.h"
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
@@ -63,10 +66,37 @@ void gfx_allow_fast_conversion(int on) { fast_conversion_allowed = on != 0; }
 // where any conversion is SDL's.
 static int mode_depth(void) {
     if (forced_depth) return forced_depth;
+#ifdef __EMSCRIPTEN__
+    return 32;  // a browser canvas has 32-bit pixels only (and SDL there fills in no pixel format)
+#endif
     const SDL_VideoInfo *info = SDL_GetVideoInfo();
     return info && info->vfmt && info->vfmt->BitsPerPixel == 32 ? 32 : 16;
 }
 
+#ifdef __EMSCRIPTEN__
+// Where the 8 bits of a colour go in a pixel of the given mask.
+static uint32_t channel(uint32_t mask, uint32_t value8) {
+    int shift = 0;
+    while (mask && !(mask & 1u << shift)) shift++;
+    return value8 << shift & mask;
+}
+
+// The browser's SDL converts no pictures, so the tables come from the canvas's masks: each 5- or
+// 6-bit part widened to 8 bits by repeating its top bits, and the alpha byte opaque.
+static int conversion_tables_make(void) {
+    const SDL_PixelFormat *f = screen->format;
+    const uint32_t opaque = ~(f->Rmask | f->Gmask | f->Bmask);
+    for (uint32_t b = 0; b < 256; b++) {
+        const uint32_t red = b >> 3, green_top = b & 7;  // the high byte: RRRRRGGG
+        const uint32_t green_low = b >> 5, blue = b & 0x1F;  // the low byte: GGGBBBBB
+        rgb_tables.hi[b] = channel(f->Rmask, red << 3 | red >> 2) | channel(f->Gmask, green_top << 5 | green_top >> 1) |
+                           opaque;
+        rgb_tables.lo[b] = channel(f->Gmask, green_low << 2) | channel(f->Bmask, blue << 3 | blue >> 2);
+    }
+    rgb_form_found = rgb32_form_find(rgb_tables, &rgb_form);
+    return 1;
+}
+#else
 // Asks SDL once what each high and each low byte of an RGB565 pixel becomes on this display; the
 // two parts of a colour land in separate bits, so one lookup per byte gives SDL's own result.
 static int conversion_tables_make(void) {
@@ -93,6 +123,18 @@ static int conversion_tables_make(void) {
     SDL_FreeSurface(from);
     SDL_FreeSurface(to);
     return ok;
+}
+#endif
+
+// The display's own palette, which only a paletted display uses. The browser's SDL would take it
+// as a sign that the canvas is paletted and show nothing more of it.
+static void display_palette_set(int first, int count) {
+#ifdef __EMSCRIPTEN__
+    (void)first;
+    (void)count;
+#else
+    SDL_SetPalette(screen, SDL_PHYSPAL, colors, first, count);
+#endif
 }
 
 // Makes a mode of the virtual screen's size times scale, 32 bits where the display has them.
@@ -143,6 +185,9 @@ static int display_available(void) {
     return 1;
 #else
     if (env_set("SDL_VIDEODRIVER") || env_set("DISPLAY") || env_set("WAYLAND_DISPLAY")) return 1;
+#ifdef __EMSCRIPTEN__
+    return 1;  // the page's canvas
+#endif
     fprintf(stderr, "glyphfall: no display: neither DISPLAY nor WAYLAND_DISPLAY is set "
                     "(SDL_VIDEODRIVER chooses another video driver)\n");
     return 0;
@@ -158,18 +203,32 @@ int gfx_init(void) {
     }
     SDL_ShowCursor(SDL_DISABLE);
     atexit(SDL_Quit);
+#ifdef __EMSCRIPTEN__
+    // Every copy writes whole opaque pixels into the canvas's memory, which stays ours between
+    // copies: the browser's SDL need neither read the canvas back nor mend its alpha at each lock.
+    EM_ASM({
+        SDL.defaults.discardOnLock = true;
+        SDL.defaults.opaqueFrontBuffer = false;
+    });
+#endif
     return set_mode();
 }
 
 // Closing the video system empties the event queue: the key and pad events still waiting there are
 // taken out first and put back once the new mode is up, so that keys typed meanwhile still count.
 static constexpr int kept_events_max = 64;
+#ifndef __EMSCRIPTEN__
 static constexpr Uint32 kept_event_mask = SDL_KEYDOWNMASK | SDL_KEYUPMASK | SDL_JOYEVENTMASK | SDL_QUITMASK;
+#endif
 
 static int gfx_reinit(void) {
     SDL_Event kept[kept_events_max];
+#ifdef __EMSCRIPTEN__
+    const int n = 0;  // the browser's SDL keeps its queue through a new mode
+#else
     SDL_PumpEvents();
     const int n = SDL_PeepEvents(kept, kept_events_max, SDL_GETEVENT, kept_event_mask);
+#endif
     SDL_FreeSurface(screen);
     screen = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -177,7 +236,7 @@ static int gfx_reinit(void) {
     for (int i = 0; i < n; i++) SDL_PushEvent(&kept[i]);
     if (!set_mode())
         return 0;
-    SDL_SetPalette(screen, SDL_PHYSPAL, colors, 0, 256);
+    display_palette_set(0, 256);
     return 1;
 }
 
@@ -190,8 +249,25 @@ int gfx_deinit(void) {
 
 int gfx_get_fullscreen(void) { return full_screen; }
 
+#ifdef __EMSCRIPTEN__
+// A page goes full screen only by the browser's own call, which it allows for a few seconds after
+// a key press; the canvas is then stretched with its pixels kept square and sharp.
+static void browser_fullscreen(int on) {
+    EM_ASM({
+        var canvas = Module['canvas'];
+        if ($0 && !document.fullscreenElement && canvas.requestFullscreen)
+            canvas.requestFullscreen().catch(function() {});
+        else if (!$0 && document.fullscreenElement)
+            document.exitFullscreen().catch(function() {});
+    }, on == 1);
+}
+#endif
+
 int gfx_set_fullscreen(int value) {
     full_screen = value;
+#ifdef __EMSCRIPTEN__
+    browser_fullscreen(value);
+#endif
     return screen ? gfx_reinit() : 1;
 }
 
@@ -222,7 +298,7 @@ void gfx_setpalette(const unsigned char *pal, int first, int count) {
         colors[i].b = static_cast<Uint8>(pal[3 * i + 2] * 4);
     }
     if (screen && count > 0)
-        SDL_SetPalette(screen, SDL_PHYSPAL, colors, first, count);
+        display_palette_set(first, count);
 }
 
 void screen_lock(void) {

@@ -79,11 +79,51 @@ static int is_modifier_key(int k) { return k >= KEY_RSHIFT && k <= KEY_MODE; }
 
 // The events that arrive with the focus gain are all in the queue by the time the first of them
 // is read, so the return is over once the queue has been emptied.
-static void note_focus(const SDL_ActiveEvent &a) {
-    if (!(a.state & SDL_APPINPUTFOCUS)) return;
-    focus = a.gain ? FOCUS_RETURNING : FOCUS_AWAY;
-    if (!a.gain) held.fill(0);  // the releases go to the other window
+static void focus_changed(int gain) {
+    focus = gain ? FOCUS_RETURNING : FOCUS_AWAY;
+    if (!gain) held.fill(0);  // the releases go to the other window
 }
+
+static void note_focus(const SDL_ActiveEvent &a) {
+    if (a.state & SDL_APPINPUTFOCUS) focus_changed(a.gain);
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser's SDL reports keys by the later SDL's numbers: a character key as its character, any
+// other key as its scan code + 1024, and a few keys as the browser's own code. The game and its
+// configuration keep SDL 1.2's numbers; 0 for a key the game has no number for.
+static int key_from_browser(int sym) {
+    static constexpr int scan = 1024;
+    static constexpr std::array<std::array<int, 2>, 33> other_keys = {{
+        {scan + 57, KEY_CAPSLOCK},  {316, KEY_PRINT},              {scan + 71, KEY_SCROLLOCK},
+        {scan + 72, 19 /* Pause */}, {scan + 73, KEY_INSERT},      {scan + 74, KEY_HOME},
+        {scan + 75, KEY_PAGEUP},    {scan + 77, KEY_END},          {scan + 78, KEY_PAGEDOWN},
+        {scan + 79, KEY_RIGHT},     {scan + 80, KEY_LEFT},         {scan + 81, KEY_DOWN},
+        {scan + 82, KEY_UP},        {scan + 83, KEY_NUMLOCK},      {scan + 84, KEY_KP_DIVIDE},
+        {scan + 85, KEY_KP_MULTIPLY}, {scan + 86, KEY_KP_MINUS},   {scan + 87, KEY_KP_PLUS},
+        {scan + 88, KEY_KP_ENTER},  {scan + 98, KEY_KP0},          {scan + 99, KEY_KP_PERIOD},
+        {scan + 101, KEY_MENU},     {scan + 224, KEY_LCTRL},       {scan + 225, KEY_LSHIFT},
+        {scan + 226, KEY_LALT},     {scan + 227, KEY_LSUPER},      {scan + 228, KEY_RCTRL},
+        {scan + 229, KEY_RSHIFT},   {scan + 230, KEY_RALT},        {scan + 231, KEY_RSUPER},
+        {186, ';'},                 {187, '='},                    {189, '-'},  // the browser's codes
+    }};
+    if (sym >= scan + 58 && sym <= scan + 69) return KEY_F1 + sym - (scan + 58);      // F1..F12
+    if (sym >= scan + 89 && sym <= scan + 97) return KEY_KP0 + 1 + sym - (scan + 89);  // keypad 1..9
+    for (const auto &e : other_keys)
+        if (e[0] == sym) return e[1];
+    return sym > 0 && sym < 128 ? sym : 0;  // the characters, Delete among them
+}
+
+// The browser's SDL tells of the page's focus and of a hidden tab in window events.
+static void note_window(const SDL_WindowEvent &w) {
+    if (w.event == SDL_WINDOWEVENT_FOCUS_LOST || w.event == SDL_WINDOWEVENT_HIDDEN) {
+        focus_changed(0);
+        focus_lost = 1;
+    } else if (w.event == SDL_WINDOWEVENT_FOCUS_GAINED || w.event == SDL_WINDOWEVENT_SHOWN) {
+        focus_changed(1);
+    }
+}
+#endif
 
 // Only the keyboard's own key-downs: a pad or joystick button mapped to right Shift is a real press.
 static int held_from_elsewhere(const SDL_Event &e, int key) {
@@ -181,6 +221,10 @@ static int next_event(int want_releases, int *key, int *mod, int *pressed) {
             down = e.type == SDL_KEYDOWN;
             k = e.key.keysym.sym;
             m = e.key.keysym.mod;
+#ifdef __EMSCRIPTEN__
+            k = key_from_browser(k);
+            if (!k) continue;
+#endif
             break;
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
@@ -208,6 +252,11 @@ static int next_event(int want_releases, int *key, int *mod, int *pressed) {
             if ((e.active.state & SDL_APPINPUTFOCUS) && !e.active.gain) focus_lost = 1;
 #endif
             continue;
+#ifdef __EMSCRIPTEN__
+        case SDL_WINDOWEVENT:
+            note_window(e.window);
+            continue;
+#endif
         default:
             continue;
         }
@@ -245,10 +294,12 @@ int input_take_focus_loss(void) {
     return lost;
 }
 
-// The names the game uses must be the numbers the platform reports.
+// The names the game uses must be the numbers the platform reports (the browser's are translated).
+#ifndef __EMSCRIPTEN__
 static_assert(KEY_COUNT == SDLK_LAST && KEY_UP == SDLK_UP && KEY_MENU == SDLK_MENU && KEY_KP0 == SDLK_KP0 &&
                   KEY_F1 == SDLK_F1 && KEY_PRINT == SDLK_PRINT && KEY_RSHIFT == SDLK_RSHIFT,
               "key names differ from the platform's key symbols");
+#endif
 static_assert(MOD_LSHIFT == KMOD_LSHIFT && MOD_RSHIFT == KMOD_RSHIFT && MOD_LALT == KMOD_LALT &&
                   MOD_NUM == KMOD_NUM && MOD_CAPS == KMOD_CAPS && MOD_LCTRL == KMOD_LCTRL,
               "modifier names differ from the platform's");

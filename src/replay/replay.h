@@ -9,6 +9,9 @@ constexpr int replay_version = 1;
 constexpr int replay_dataset_max = 32;
 constexpr size_t replay_file_max = 8u << 20;      // a day of frantic play stays far below this
 constexpr uint32_t replay_turns_max = 50u * 86400;  // a day at 50 turns per second
+// Background steps in one turn: the game's own and those of a pause menu left open for at most a day.
+constexpr uint32_t replay_turn_steps_max = replay_turns_max;
+constexpr int replay_steps_between_looks = 4096;  // a viewer catching up reads its keys this often
 constexpr int replay_keep_recent = 20;              // the last games kept
 constexpr int replay_keep_best = 5;                 // and the best one-player games, never pruned
 
@@ -62,6 +65,7 @@ struct Replay {
     ReplayHeader header;
     std::vector<uint8_t> body;
     ReplayResult result;
+    int top_set;  // the highest block set the game shows: the header's or a change in the turns
 };
 
 // Encoding. The writer packs turns as they come; quiet turns are run-length coded.
@@ -106,6 +110,7 @@ std::vector<std::string> replay_list(const std::string &dir);
 
 // Whether a file recorded with another data set or well can be played here; prints why not.
 int replay_fits_here(const char *path, const ReplayHeader &h);
+int replay_fits_here(const char *path, const Replay &r);  // the block sets of its turns too
 
 // The game loop's hooks. When nothing is being played back, the game is recorded.
 extern int replay_controller[2];  // set before game() by whoever drives a player

@@ -11,7 +11,7 @@ int replay_arg_verify;
 
 int replay_arg_check(void) {
     Replay r;
-    return replay_load_report(replay_arg_file, &r) && replay_fits_here(replay_arg_file, r.header);
+    return replay_load_report(replay_arg_file, &r) && replay_fits_here(replay_arg_file, r);
 }
 
 int replay_arg_verify_run(void) {

@@ -73,6 +73,14 @@ int replay_fits_here(const char *path, const ReplayHeader &h) {
     return 1;
 }
 
+int replay_fits_here(const char *path, const Replay &r) {
+    if (!replay_fits_here(path, r.header)) return 0;
+    if (r.top_set < no_of_sets) return 1;
+    fprintf(stderr, "glyphfall: replay '%s': changes to block set %d, this data set has %d\n", path, r.top_set,
+            no_of_sets);
+    return 0;
+}
+
 int replay_save(const char *path, const std::vector<uint8_t> &data) {
     return save_file_atomic(path, data.data(), data.size());
 }

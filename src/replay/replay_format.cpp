@@ -1,5 +1,7 @@
 // The replay file format: a versioned header, run-length coded turns, the result and a checksum.
+#include <cmath>
 #include <cstring>
+#include "bg/bg.h"
 #include "game/game.h"
 #include "replay/replay.h"
 
@@ -179,9 +181,13 @@ void replay_cursor_init(ReplayCursor *c, const std::vector<uint8_t> &body) {
     c->turn = 0;
 }
 
-static void turn_from_flags(ReplayTurn *t, uint8_t flags) {
+// 0 when the run's step takes the turn past the steps a turn can take.
+static int turn_from_flags(ReplayTurn *t, uint8_t flags) {
     t->drawn = (flags & tok_run_drawn) ? 1 : 0;
-    t->bg_steps += (flags & tok_run_stepped) ? 1 : 0;
+    if (!(flags & tok_run_stepped)) return 1;
+    if (t->bg_steps >= replay_turn_steps_max) return 0;
+    t->bg_steps++;
+    return 1;
 }
 
 static int read_varint(ReplayCursor *c, uint32_t *v) {
@@ -228,7 +234,7 @@ static int read_event(ReplayCursor *c, uint8_t b, ReplayTurn *t) {
         c->p += 3;
     } else if (b == tok_steps) {
         uint32_t more;
-        if (!read_varint(c, &more) || more == 0 || more > replay_turns_max) return 0;
+        if (!read_varint(c, &more) || more == 0 || more > replay_turn_steps_max - t->bg_steps) return 0;
         t->bg_steps += more;
         return 1;
     } else {
@@ -253,7 +259,7 @@ int replay_cursor_next(ReplayCursor *c, ReplayTurn *t) {
         if (b < 0x80) {
             c->run_flags = b & (tok_run_drawn | tok_run_stepped);
             c->run_left = b & (run_max - 1);
-            turn_from_flags(t, c->run_flags);
+            if (!turn_from_flags(t, c->run_flags)) return -1;
             c->turn++;
             return 1;
         }
@@ -263,10 +269,19 @@ int replay_cursor_next(ReplayCursor *c, ReplayTurn *t) {
     return -1;  // the end marker is missing
 }
 
+static float bits_float(uint32_t u) {
+    float f;
+    memcpy(&f, &u, sizeof f);
+    return f;
+}
+
+// Only what the game itself records: the options' ranges, and a wave phase the wave can reach.
 static const char *check_header(const ReplayHeader &h) {
     if (h.players < 1 || h.players > 2) return "players";
-    if (h.piecetypes < 1 || h.piecetypes > 6) return "colours";
-    if (h.startinglevel < 1 || h.startinglevel > 99) return "starting level";
+    if (h.piecetypes < 4 || h.piecetypes > 6) return "colours";
+    if (h.startinglevel < 1 || h.startinglevel > 10) return "starting level";
+    const float phase = bits_float(h.wave_phase);
+    if (!std::isfinite(phase) || phase < 0.0f || phase > wave_phase_max) return "wave phase";
     if (h.dbackground > 1) return "background switch";
     if (h.board_x_size < 3 || h.board_y_size < 3 || h.board_x_center >= h.board_x_size) return "well size";
     if (h.box_x_size < 1 || h.box_y_size < 1) return "block size";
@@ -276,8 +291,10 @@ static const char *check_header(const ReplayHeader &h) {
     return nullptr;
 }
 
-// Walks the turns once: every byte valid, the events of players that exist, the turns as recorded.
-static int check_body(const Replay &r, std::string *why) {
+// Walks the turns once: every byte valid, the events of players that exist, the turns as recorded;
+// notes the highest block set shown.
+static int check_body(Replay &r, std::string *why) {
+    r.top_set = r.header.setn;
     ReplayCursor c;
     replay_cursor_init(&c, r.body);
     ReplayTurn t;
@@ -290,11 +307,13 @@ static int check_body(const Replay &r, std::string *why) {
             return 0;
         }
         steps += t.bg_steps;
-        for (const ReplayEvent &e : t.events)
+        for (const ReplayEvent &e : t.events) {
             if ((e.kind == rev_action || e.kind == rev_check) && e.player >= r.header.players) {
                 *why = "corrupted (an event of player " + std::to_string(e.player + 1) + ")";
                 return 0;
             }
+            if (e.kind == rev_blockset && static_cast<int>(e.value) > r.top_set) r.top_set = static_cast<int>(e.value);
+        }
     }
     if (steps > 2ull * replay_turns_max) {
         *why = "corrupted (too many background steps)";

@@ -179,6 +179,15 @@ void replay_game_begin(void) {
         record_begin();
 }
 
+static void viewer_keys(void);
+
+// A long pause menu's background steps take a while to catch up: the viewer may leave meanwhile,
+// and a quit stops the catching up too.
+static int catch_up_stopped(void) {
+    if (!verifying) viewer_keys();
+    return viewer_left || quit;
+}
+
 void replay_turn_begin(int drawn) {
     if (mode == mode_record) {
         turn.events.clear();
@@ -195,7 +204,10 @@ void replay_turn_begin(int drawn) {
     }
     dispframenum = static_cast<int>(drawn_turns);  // blinking lines blink as they did live
     drawn_turns += turn.drawn;
-    for (uint32_t i = 0; i < turn.bg_steps; i++) bg_update();
+    for (uint32_t i = 0; i < turn.bg_steps; i++) {
+        if (i % replay_steps_between_looks == replay_steps_between_looks - 1 && catch_up_stopped()) break;
+        bg_update();
+    }
 }
 
 void replay_before_update(void) {
@@ -431,7 +443,7 @@ int replay_game_end(void) {
 // ---- Playing a file ----
 
 static int playback(const char *path, int verify) {
-    if (!replay_load_report(path, &play) || !replay_fits_here(path, play.header)) return 0;
+    if (!replay_load_report(path, &play) || !replay_fits_here(path, play)) return 0;
     verifying = verify;
     speed = 1;
     viewer_paused = 0;

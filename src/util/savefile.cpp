@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 void say_cannot_save(const char *path, int err) {
     fprintf(stderr, "glyphfall: cannot save %s: %s\n", path, strerror(err));
@@ -43,16 +46,31 @@ static int write_all(int fd, const char *data, size_t size) {
     return 1;
 }
 
+// In a page, fsync would copy the whole home to the browser's storage and wait for it; the page
+// copies it once the file has its name instead.
+static int to_disk(int fd) {
+#ifdef __EMSCRIPTEN__
+    (void)fd;
+    return 1;
+#else
+    return fsync(fd) == 0;
+#endif
+}
+
 int file_replace(const char *path, const void *data, size_t size) {
     std::string tmp = std::string(path) + ".tmp-XXXXXX";
     const int fd = mkstemp(&tmp[0]);
     if (fd < 0) return errno;
     default_mode(fd);
     int err = 0;
-    if (!write_all(fd, static_cast<const char *>(data), size) || fsync(fd) != 0) err = errno;
+    if (!write_all(fd, static_cast<const char *>(data), size) || !to_disk(fd)) err = errno;
     if (close(fd) != 0 && err == 0) err = errno;
     if (err == 0 && rename(tmp.c_str(), path) != 0) err = errno;
     if (err != 0) unlink(tmp.c_str());
+#ifdef __EMSCRIPTEN__
+    // In a page the player's files live in the browser's storage, which the page brings up to date.
+    if (err == 0) EM_ASM({ if (Module['fileSaved']) Module['fileSaved'](UTF8ToString($0)); }, path);
+#endif
     return err;
 }
 

@@ -2,6 +2,9 @@
 #include "util/timer.h"
 #include <cstdlib>
 #include <ctime>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 int turn_interval_usec = 20000;
 
@@ -86,6 +89,11 @@ void turn_sleep(long usec) {
         sleeper(usec);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // In a page the game's loop gives the browser its turn while it waits: drawing, keys, sound.
+    emscripten_sleep(static_cast<unsigned>((usec + 999) / 1000));
+    return;
+#endif
     struct timespec ts;
     ts.tv_sec = usec / 1000000;
     ts.tv_nsec = (usec % 1000000) * 1000;

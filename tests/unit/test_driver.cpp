@@ -17,6 +17,8 @@
 #include <vector>
 #include "app/app.h"
 #include "app/rcinstalled.h"
+#include "replay/replay.h"
+#include "support/replay_turns.h"
 #include "support/target_command.h"
 #include "support/test_home.h"
 #include "support/tiny_dataset.h"
@@ -29,6 +31,11 @@ struct Outcome {
     int status = -1;  // exit status, or -1 when the run had to be killed
     std::string out, err;
 };
+
+void write_bytes(const std::string &path, const std::vector<uint8_t> &data) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char *>(data.data()), static_cast<std::streamsize>(data.size()));
+}
 
 std::string slurp(const std::string &path) {
     std::ifstream f(path, std::ios::binary);
@@ -78,6 +85,11 @@ protected:
         rc << root << "/sys.cfg\n" << usr_cfg << "\n" << data << "\n~/.glyphfall/glyphfall.scores\ntiny\n";
     }
     void write_data(const tinydata::Spec &spec = tinydata::Spec()) { ASSERT_TRUE(tinydata::write(data + "/tiny", spec)); }
+    // A run-control file for the build's own data set "gf320", which the kept recordings were made on.
+    void write_gf320_rc() {
+        std::ofstream rc(work + "/glyphfall.rc");
+        rc << root << "/sys.cfg\n~/.glyphfall/glyphfall.cfg\n" << GF_DATA_DIR << "\n~/.glyphfall/glyphfall.scores\ngf320\n";
+    }
 
     // Runs body in a child process in the working directory, with its output captured.
     Outcome run(const std::function<int()> &body) {
@@ -384,16 +396,50 @@ TEST_F(Driver, RecordingsOfEarlierBuildsStillVerify) {
          "player 1: score 0, level 1 (recorded: score 0, level 1)\n"
          "player 2: score 0, level 1 (recorded: score 0, level 1)\n"},
     };
-    {
-        std::ofstream rc(work + "/glyphfall.rc");
-        rc << root << "/sys.cfg\n~/.glyphfall/glyphfall.cfg\n" << GF_DATA_DIR << "\n~/.glyphfall/glyphfall.scores\ngf320\n";
-    }
+    write_gf320_rc();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         const Outcome r = run_binary({"+verify", std::string(GF_SOURCE_DIR) + "/tests/fixtures/" + c.file});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
     }
+}
+
+// A recording of this data set cut just after a turn that checked the state, that last check then
+// changed: +verify says at which turn the game went another way and ends with status 1. Unchanged,
+// the cut recording verifies.
+TEST_F(Driver, VerifyFailsOnADifferenceAtTheLastTurn) {
+    write_gf320_rc();
+    Replay r;
+    ASSERT_EQ(replay_load_report((std::string(GF_SOURCE_DIR) + "/tests/fixtures/replay_v1_one_player.gfr").c_str(), &r), 1);
+    std::vector<ReplayTurn> turns = decoded_turns(r);
+    auto check_of = [](ReplayTurn &t) -> ReplayEvent * {
+        for (ReplayEvent &e : t.events)
+            if (e.kind == rev_check) return &e;
+        return nullptr;
+    };
+    while (!turns.empty() && !check_of(turns.back())) turns.pop_back();
+    ASSERT_GT(turns.size(), 10u);
+    const std::string cut = work + "/cut.gfr";
+
+    ReplayResult result = r.result;  // the score and level at the cut, as the verification finds them
+    write_bytes(cut, encode_turns(r.header, turns, result));
+    Outcome o = run_binary({"+verify", cut});
+    const size_t said = o.out.find("player 1: ");
+    ASSERT_NE(said, std::string::npos) << o.out;
+    ASSERT_EQ(sscanf(o.out.c_str() + said, "player 1: score %d, level %d", &result.score[0], &result.level[0]), 2);
+    write_bytes(cut, encode_turns(r.header, turns, result));
+    o = run_binary({"+verify", cut});
+    ASSERT_EQ(o.status, 0) << o.err;
+
+    check_of(turns.back())->value ^= 1;
+    write_bytes(cut, encode_turns(r.header, turns, result));
+    o = run_binary({"+verify", cut});
+    EXPECT_EQ(o.status, 1);
+    const std::string n = std::to_string(turns.size());
+    EXPECT_NE(o.err.find("glyphfall: replay '" + cut + "' differs from the recording at turn " + n + " of " + n + "\n"),
+              std::string::npos)
+        << o.err;
 }
 
 }  // namespace

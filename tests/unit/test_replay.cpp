@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "bg/bg.h"
 #include "cpu/cpu.h"
 #include "replay/replay.h"
 #include "input/keyboard.h"
@@ -20,6 +21,7 @@
 #include "menus/menus.h"
 #include "sound/sound.h"
 #include "support/draw_fixture.h"
+#include "support/replay_turns.h"
 #include "support/test_home.h"
 #include "util/global.h"
 #include "util/timer.h"
@@ -95,15 +97,6 @@ std::vector<ReplayTurn> sample_turns(int players_in_game) {
     return t;
 }
 
-std::vector<uint8_t> encode_turns(const ReplayHeader &h, const std::vector<ReplayTurn> &turns, ReplayResult r) {
-    ReplayWriter w;
-    replay_writer_reset(&w);
-    for (const ReplayTurn &t : turns) replay_writer_turn(&w, t);
-    replay_writer_finish(&w);
-    r.turns = w.turns;
-    return replay_encode(h, w.body, r);
-}
-
 std::vector<uint8_t> sample_file(int players_in_game = 1) {
     ReplayResult r = {};
     r.score[0] = 12500;
@@ -111,15 +104,6 @@ std::vector<uint8_t> sample_file(int players_in_game = 1) {
     r.score[1] = players_in_game == 2 ? 3000 : 0;
     r.level[1] = players_in_game == 2 ? 4 : 0;
     return encode_turns(sample_header(players_in_game), sample_turns(players_in_game), r);
-}
-
-std::vector<ReplayTurn> decoded_turns(const Replay &r) {
-    std::vector<ReplayTurn> out;
-    ReplayCursor c;
-    replay_cursor_init(&c, r.body);
-    ReplayTurn t;
-    while (replay_cursor_next(&c, &t) == 1) out.push_back(t);
-    return out;
 }
 
 void write_file(const std::string &path, const std::vector<uint8_t> &data) {
@@ -358,6 +342,135 @@ TEST(ReplayDamaged, AFileOfAnotherDataSetOrWellIsRefused) {
 }
 
 // ---- Pruning ----
+
+// ---- Values the game cannot produce ----
+
+uint32_t float_bits_of(float f) {
+    uint32_t u;
+    memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// A body of one turn written by hand: several background-step tokens, then a stepped run of one turn.
+std::vector<uint8_t> two_step_tokens(uint32_t a, uint32_t b) {
+    std::vector<uint8_t> body;
+    for (uint32_t v : {a, b}) {
+        body.push_back(0xCF);
+        for (; v >= 0x80; v >>= 7) body.push_back(static_cast<uint8_t>((v & 0x7F) | 0x80));
+        body.push_back(static_cast<uint8_t>(v));
+    }
+    body.push_back(0x60);
+    body.push_back(0xFF);
+    return body;
+}
+
+std::vector<uint8_t> file_with_body(const std::vector<uint8_t> &body) {
+    ReplayResult r = {};
+    r.turns = 1;
+    return replay_encode(sample_header(), body, r);
+}
+
+std::vector<uint8_t> file_with(void (*change)(ReplayHeader *), std::vector<ReplayTurn> turns) {
+    ReplayHeader h = sample_header(2);
+    change(&h);
+    return encode_turns(h, turns, ReplayResult{});
+}
+
+void no_change(ReplayHeader *) {}
+
+std::vector<ReplayTurn> turns_with(ReplayTurn t) {
+    std::vector<ReplayTurn> turns = sample_turns(2);
+    turns.insert(turns.begin() + 5, t);
+    return turns;
+}
+
+TEST(ReplayOutsideInput, ValuesTheGameCannotProduceAreRefusedInOneLineBeforePlay) {
+    strcpy(dataset, "gf320");
+    box_x_size = box_y_size = 16;
+    board_x_size = 5;
+    board_y_size = 13;
+    board_x_center = 2;
+    no_of_sets = 2;
+    const uint32_t day = replay_turn_steps_max;
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> file;
+        const char *want;  // in the one line; null: the file plays
+    };
+    const Case cases[] = {
+        {"block set 1 in the turns", file_with(no_change, turns_with({1, 1, {plain(rev_blockset, 1)}})), nullptr},
+        {"block set 2 in the turns", file_with(no_change, turns_with({1, 1, {plain(rev_blockset, 2)}})),
+         "changes to block set 2, this data set has 2"},
+        {"block set 200 in the turns", file_with(no_change, turns_with({1, 1, {plain(rev_blockset, 200)}})),
+         "block set 200"},
+        {"block set 255 in the turns", file_with(no_change, turns_with({1, 1, {plain(rev_blockset, 255)}})),
+         "block set 255"},
+        {"wave phase NaN", file_with([](ReplayHeader *h) { h->wave_phase = 0x7FC00000; }, sample_turns(2)),
+         "bad wave phase"},
+        {"wave phase infinite", file_with([](ReplayHeader *h) { h->wave_phase = 0x7F800000; }, sample_turns(2)),
+         "bad wave phase"},
+        {"wave phase the largest float",
+         file_with([](ReplayHeader *h) { h->wave_phase = 0x7F7FFFFF; }, sample_turns(2)), "bad wave phase"},
+        {"wave phase past the wave's end",
+         file_with([](ReplayHeader *h) { h->wave_phase = float_bits_of(2 * wave_phase_max); }, sample_turns(2)),
+         "bad wave phase"},
+        {"wave phase negative",
+         file_with([](ReplayHeader *h) { h->wave_phase = float_bits_of(-1.0f); }, sample_turns(2)),
+         "bad wave phase"},
+        {"wave phase at the wave's end",
+         file_with([](ReplayHeader *h) { h->wave_phase = float_bits_of(wave_phase_max); }, sample_turns(2)), nullptr},
+        {"three colours", file_with([](ReplayHeader *h) { h->piecetypes = 3; }, sample_turns(2)), "bad colours"},
+        {"two colours", file_with([](ReplayHeader *h) { h->piecetypes = 2; }, sample_turns(2)), "bad colours"},
+        {"four colours", file_with([](ReplayHeader *h) { h->piecetypes = 4; }, sample_turns(2)), nullptr},
+        {"starting level 11", file_with([](ReplayHeader *h) { h->startinglevel = 11; }, sample_turns(2)),
+         "bad starting level"},
+        {"a day of background steps in a turn", file_with(no_change, turns_with({1, day, {}})), nullptr},
+        {"more than a day of steps in a turn", file_with(no_change, turns_with({1, day + 1, {}})), "bad turn data"},
+        {"two step tokens within a day", file_with_body(two_step_tokens(1000, 2000)), nullptr},
+        {"two step tokens and the run's step: a day", file_with_body(two_step_tokens(day - 2, 1)), nullptr},
+        {"two step tokens past a day", file_with_body(two_step_tokens(day - 1, day - 1)), "bad turn data"},
+        {"two step tokens and the run's step past a day", file_with_body(two_step_tokens(day - 1, 1)),
+         "bad turn data"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = test_home() + "/case.gfr";
+        write_file(path, c.file);
+        Replay r;
+        testing::internal::CaptureStderr();
+        const int plays = replay_load_report(path.c_str(), &r) && replay_fits_here(path.c_str(), r);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(plays, c.want == nullptr) << err;
+        if (!c.want) continue;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("glyphfall: replay '" + path + "': ", 0), 0u) << err;
+        EXPECT_NE(err.find(c.want), std::string::npos) << err;
+    }
+}
+
+// Whatever the reader accepts, the writer writes again so that the reader reads the same turns.
+TEST(ReplayOutsideInput, AcceptedTurnsSurviveBeingWrittenAgain) {
+    const uint32_t day = replay_turn_steps_max;
+    const std::vector<uint8_t> bodies[] = {
+        two_step_tokens(1000, 2000), two_step_tokens(day - 2, 0x7F), two_step_tokens(day - 1, day - 1),
+        two_step_tokens(day / 2, day / 2), two_step_tokens(1, 1)};
+    for (const std::vector<uint8_t> &body : bodies) {
+        Replay first, again;
+        std::string why;
+        if (!replay_decode(file_with_body(body).data(), file_with_body(body).size(), &first, &why)) continue;
+        const std::vector<ReplayTurn> turns = decoded_turns(first);
+        const std::vector<uint8_t> rewritten = encode_turns(first.header, turns, first.result);
+        ASSERT_EQ(replay_decode(rewritten.data(), rewritten.size(), &again, &why), 1) << why;
+        const std::vector<ReplayTurn> back = decoded_turns(again);
+        ASSERT_EQ(back.size(), turns.size());
+        for (size_t i = 0; i < turns.size(); i++) EXPECT_EQ(back[i].bg_steps, turns[i].bg_steps) << "turn " << i;
+    }
+}
+
+TEST(ReplayOutsideInput, TheWaveStopsAtItsLargestPhase) {
+    EXPECT_EQ(wave_phase_next(wave_phase_max), wave_phase_max);
+    EXPECT_GT(wave_phase_next(std::nextafter(wave_phase_max, 0.0f)), std::nextafter(wave_phase_max, 0.0f));
+}
 
 struct PruneDir {
     std::string dir = test_home() + "/replays";
@@ -712,7 +825,6 @@ TEST_F(ReplayLoop, ADifferenceOnTheLastTurnIsCaught) {
     ASSERT_GT(last, 100u) << "the game checked its state too seldom";
     turns.resize(last);
     ReplayResult cut = r.result;
-    cut.turns = static_cast<uint32_t>(last);
     const std::string cut_path = test_home() + "/cut.gfr";
 
     // The score and level the cut game ends with, as the verification finds them.
@@ -751,6 +863,25 @@ TEST_F(ReplayLoop, ADifferenceOnTheLastTurnIsCaught) {
                  cut_path.c_str(), last, last);
         EXPECT_EQ(err, want);
     }
+}
+
+// A turn carrying a day of a pause menu's background steps: the viewer's Escape is read while they
+// are caught up, not after all of them.
+TEST_F(ReplayLoop, TheViewerLeavesWhileABackgroundCatchesUp) {
+    const std::string live = play_live(1, 2);
+    ASSERT_FALSE(live.empty());
+    Replay r;
+    ASSERT_EQ(replay_load_report(live.c_str(), &r), 1);
+    std::vector<ReplayTurn> turns = decoded_turns(r);
+    ASSERT_GT(turns.size(), 2u);
+    turns[0].bg_steps = replay_turn_steps_max;
+    const std::string path = test_home() + "/long-pause.gfr";
+    write_file(path, encode_turns(r.header, turns, r.result));
+    scripted::push(KEY_ESCAPE, 1);
+    scripted::push(KEY_ESCAPE, 0);
+    const unsigned steps_before = bg_steps;
+    ASSERT_EQ(replay_play_file(path.c_str()), 1);
+    EXPECT_LE(bg_steps - steps_before, 2u * replay_steps_between_looks);
 }
 
 TEST_F(ReplayLoop, AReplayDoesNotEnterTheHighScoresAgain) {

@@ -11,6 +11,7 @@
 #include <vector>
 #include "support/test_home.h"
 #include "util/global.h"
+#include "util/glibc_rand.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Let impossible requests come back null, as they do outside the sanitizer, instead of
@@ -258,3 +259,13 @@ TEST_F(DataDir, LittleEndianWritesAndTheStickyError) {
 }
 
 }  // namespace
+
+// The web build draws its random numbers from glibc_rand: a replay plays the same game there only
+// if it gives what this machine's C library gives, from every kind of seed.
+TEST(GlibcRand, GivesTheCLibrarysSequence) {
+    for (unsigned seed : {0u, 1u, 42u, 1766059140u, 2147483647u, 2147483648u, 4294967295u}) {
+        srand(seed);
+        glibc_srand(seed);
+        for (int i = 0; i < 1000; i++) ASSERT_EQ(glibc_rand(), rand()) << "seed " << seed << ", draw " << i;
+    }
+}
