@@ -58,6 +58,8 @@ int particle_picture_load(Bitmap *b, const char *name);
 int block_anim_load(BlockAnim *a, int set, int colour);  // s<set>p<colour>.pcx and .txt
 void screen_setpal(void);
 int pieces_anim_update(void);  // 1 when a frame shown changed
+// Calls of pieces_anim_update from now until the first that changes a frame; at most limit.
+int pieces_anim_calls_to_change(int limit);
 void pieces_checkfnum(void);
 void pieces_anim_restore(const int frame[6], const float timeleft[6]);
 

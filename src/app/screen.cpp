@@ -220,6 +220,21 @@ int pieces_anim_update(void) {
     return moved;
 }
 
+// The same arithmetic as pieces_anim_update on copies of the times left, so that the answer is exact.
+int pieces_anim_calls_to_change(int limit) {
+    if (!piece) return limit;
+    const float dt = 1.0f / framerate;
+    const BlockAnim *set = &piece[setn * 6];
+    float left[6];
+    for (int k = 0; k < 6; k++) left[k] = p_timeleft[k];
+    for (int n = 1; n < limit; n++)
+        for (int k = 0; k < 6; k++) {
+            left[k] -= dt;
+            if (left[k] < 0 && set[k].frames > 1) return n;
+        }
+    return limit;
+}
+
 // Puts the block animations where a recording says they stood: the frame and the time left on it,
 // so that a replay shows the very pictures the game showed. A frame beyond the set's, or a time that
 // its frame cannot have left, starts that frame afresh.

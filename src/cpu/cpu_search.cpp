@@ -85,7 +85,7 @@ static int makes_line(const Well &wl, int x, int y0) {
 
 // One detection pass as the rules make it: every maximal run of three or more is marked and
 // counted by its length (longer than five counts as five).
-static int lines_mark(const Well &wl, unsigned char *marks, int runs[3]) {
+static int lines_mark(const Well &wl, unsigned char *marks, int32_t runs[3]) {
     int found = 0;
     for (int y = 0; y < wl.h; y++)
         for (int x = 0; x < wl.w; x++) {
@@ -98,7 +98,7 @@ static int lines_mark(const Well &wl, unsigned char *marks, int runs[3]) {
                 while (wl.g[i + len * d] == colour) len++;
                 if (len < 3) continue;
                 for (int k = 0; k < len; k++) marks[i + k * d] = 1;
-                runs[(len > 5 ? 5 : len) - 3] += 1;
+                runs[line_run_slot(len)] += 1;
                 found = 1;
             }
         }
@@ -126,7 +126,7 @@ static int blow_and_collapse(Well *wl, const unsigned char *marks) {
 
 // Lines and chains until the well settles, scored as the rules score them.
 static void settle(Well *wl, Outcome *o) {
-    int runs[3] = {0, 0, 0};
+    int32_t runs[3] = {0, 0, 0};
     int passes = 0;
     for (;;) {
         unsigned char marks[sizeof wl->g] = {};
@@ -135,11 +135,8 @@ static void settle(Well *wl, Outcome *o) {
         o->cleared += blow_and_collapse(wl, marks);
     }
     const int chain = passes - 1;
-    if (chain > 0) {
-        o->points += 1000 * chain;
-        o->sent = chain;
-    }
-    o->points += 500 * runs[0] + 1000 * runs[1] + 1500 * runs[2];
+    if (chain > 0) o->sent = chain;
+    o->points += turn_points(chain, runs);
 }
 
 // The piece's colours after a number of cycles (positive up, negative down).

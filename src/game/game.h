@@ -73,6 +73,10 @@ int board_slot(const Player *p);  // layout slot of a player's board
 // The turn machine and what it calls.
 void player_update(Player *p);
 int player_checkexplosions(Player *p);
+// Scoring: the slot of p->runs a line of len blocks counts in (longer than five counts as five), and
+// the points of a settled turn for its chain and its lines of three, four and five.
+int line_run_slot(int len);
+int32_t turn_points(int chain, const int32_t runs[3]);
 void player_blow(Player *p);
 void player_updateparticles(Player *p);
 void particle_pair_spawn(Player *p, int c, int r);

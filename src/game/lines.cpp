@@ -17,12 +17,19 @@ static int scan_line(Player *p, int x, int y, int dx, int dy, int n) {
             while (i + len < n && p->board[start + (i + len) * step] == colour) len++;
         if (len >= 3) {
             for (int k = i; k < i + len; k++) p->marks[start + k * step] = mark_line;
-            p->runs[(len > 5 ? 5 : len) - 3] += 1;
+            p->runs[line_run_slot(len)] += 1;
             found = 1;
         }
         i += len;
     }
     return found;
+}
+
+int line_run_slot(int len) { return (len > 5 ? 5 : len) - 3; }
+
+int32_t turn_points(int chain, const int32_t runs[3]) {
+    const int32_t points = chain > 0 ? 1000 * chain : 0;
+    return points + 500 * runs[0] + 1000 * runs[1] + 1500 * runs[2];
 }
 
 // The turn has settled: score the lines and the chain, and send the chain to the opponent.
@@ -31,8 +38,7 @@ static void turn_settle(Player *p) {
     const int32_t old_score = p->score;
     p->rise_yoff = -1;
     if (players == 2 && p->chain > 0) player[1 - p->num].rises += p->chain;
-    if (p->chain > 0) p->score += 1000 * p->chain;
-    p->score += 500 * p->runs[0] + 1000 * p->runs[1] + 1500 * p->runs[2];
+    p->score += turn_points(p->chain, p->runs);
     if (players == 1 && p->score != old_score) status_field_refresh(1, p->score, 7, 8);  // the copy reaches one digit past the score
 }
 

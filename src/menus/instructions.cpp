@@ -147,5 +147,6 @@ void instructions(void) {
     s.still = 1;
     s.key = instr_key;
     s.animate = 1;
+    s.animation_unseen = 1;
     menu_screen_run(&s);
 }

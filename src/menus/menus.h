@@ -66,6 +66,8 @@ struct MenuScreen {
                                                      // action and the block animation: drawn only then
     void (*animation_draw)(MenuScreen *s);           // a still screen's drawing when only the block
                                                      // animation moved on; null: draw
+    int animation_unseen;                            // a still screen that shows no animated block:
+                                                     // a new block frame draws nothing
     int selection;
     int done;
     void *data;                                      // the screen's own state

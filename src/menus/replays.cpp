@@ -114,6 +114,7 @@ void replays_screen(void) {
     s.lines = static_cast<int>(entries.size()) + 1;
     s.choose = replays_choose;
     s.animate = 1;
+    s.animation_unseen = 1;
     menu_screen_run(&s);
     entries.clear();
 }

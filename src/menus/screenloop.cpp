@@ -15,6 +15,9 @@ int turnssincekey;
 // Between turns the loop waits for input up to the next turn; where the display cannot be waited
 // on, it sleeps this long at most before it looks at the queue again, so a press waits no longer.
 static constexpr long menu_poll_usec = 4000;
+// A screen on which nothing moves waits on input this many turns at most: well under a second, which
+// the turn clock cannot tell from no time at all.
+static constexpr int menu_quiet_turns_max = 40;
 
 // Up, down and Return on a screen of selectable lines; 1 when the key was taken.
 static int menu_navigate(MenuScreen *s, int key) {
@@ -48,6 +51,21 @@ static int menu_repeat_turn(MenuScreen *s, KeyRepeat *r) {
     return menu_navigate(s, r->key);
 }
 
+// Turns from now until the first in which the screen may change without a key (the block animation,
+// the idle action): the loop may wait on input that long and run the turns in between at once after.
+static int quiet_turns(const MenuScreen *s, const KeyRepeat &repeat, bool pending) {
+    if (pending || !s->still || s->turn || s->text_entry || repeat.key) return 1;
+    int n = menu_quiet_turns_max;
+    if (s->animate && !s->animation_unseen)
+        n = std::min(n, pieces_anim_calls_to_change(n) + 1);  // a frame shows at the turn after its change
+    if (s->idle) {
+        int idle_in = 1;
+        while (idle_in < n && !((turnssincekey + idle_in) * (1.0f / framerate) > s->idle_limit)) idle_in++;
+        n = idle_in;
+    }
+    return std::max(n, 1);
+}
+
 void menu_screen_run(MenuScreen *s) {
     assert(s->key || s->lines > 0);  // a screen that no key can leave would only end on quit
     int turns = 1;
@@ -58,16 +76,22 @@ void menu_screen_run(MenuScreen *s) {
     const int pads_in_game = pad_game_keys(0);  // a menu over a game moves with the arrows too
     bool changed = true;       // since the last drawing
     bool frame_moved = false;  // since the last drawing, a block frame shown
+    bool catching_up = false;  // running the turns a quiet wait let pass
     for (;;) {
         if (turns <= 1 && s->draw) {  // behind the clock: skip the drawing, not the logic
             if (!s->still || changed)
                 s->draw(s);
-            else if (frame_moved)
+            else if (frame_moved && !s->animation_unseen)
                 (s->animation_draw ? s->animation_draw : s->draw)(s);
             changed = frame_moved = false;
         }
         if (s->animate && pieces_anim_update()) frame_moved = true;
         int pressed = 0;
+        // Turns already passed when a quiet screen wakes are its own wait, not a late clock: each
+        // counts once towards the idle time, as if the loop had woken for it.
+        const int quiet_for = turns <= 1 ? quiet_turns(s, repeat, changed || (frame_moved && !s->animation_unseen)) : 1;
+        bool waited_quiet = false;
+        const long quiet_usec = (long)(quiet_for - 1) * turn_interval_usec;
         do {  // poll the queue until the next turn, acting on every press as it comes
             int chr = 0;
             const int k = s->text_entry ? key_get_press_char(&chr) : key_get_press();
@@ -78,15 +102,22 @@ void menu_screen_run(MenuScreen *s) {
                 assert(s->lines <= 0 || (s->selection >= 0 && s->selection < s->lines));
             }
             turns = is_next_turn();
-            if (turns == 0 && !quit && !k && !key_wait(usec_to_next_turn()))
-                turn_sleep(std::min(usec_to_next_turn(), menu_poll_usec));
+            if (turns == 0 && !quit && !k) {
+                const long extra = pressed ? 0 : quiet_usec;
+                if (key_wait(usec_to_next_turn() + extra))
+                    waited_quiet |= extra > 0;
+                else
+                    turn_sleep(std::min(usec_to_next_turn(), menu_poll_usec));
+            }
         } while (turns == 0 && !quit);
+        if (waited_quiet) catching_up = true;
+        if (turns <= 1) catching_up = false;
         if (!s->done && !quit && menu_repeat_turn(s, &repeat)) pressed = 1;
         if (!s->text_entry) {
             if (pressed)
                 turnssincekey = 0;
             else
-                turnssincekey += turns;
+                turnssincekey += catching_up ? 1 : turns;
         }
         if (pressed) changed = true;
         if (s->idle && turnssincekey * (1.0f / framerate) > s->idle_limit) {

@@ -107,4 +107,3 @@ void settings_file_set_int(const char *name, int value) {
     changes.emplace_back(name, value);
 }
 
-const char *settings_file_path(void) { return have_path ? path_in_use.c_str() : nullptr; }

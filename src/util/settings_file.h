@@ -15,4 +15,3 @@ int settings_file_save(void);
 int settings_file_get_int(const char *name, int fallback, int lo, int hi);
 void settings_file_set_int(const char *name, int value);
 
-const char *settings_file_path(void);  // the file in use, or null
