@@ -469,45 +469,38 @@ gf_game_screen_up() {
     [ "$(gf_diff_near "$1" "$(gf_data_png g1p)" "$((left - 8))x$((2 * box_y))+0+$((top + 11 * box_y))")" = 0 ]
 }
 
-# In the one-player game with the background off: moves the falling piece with the keys $4...,
-# holds the drop key for $2 seconds, and waits until the piece lies in the bottom cell of column $1
-# while the next piece falls in the centre column. A piece of three equal colours bursts where it
-# lands and the score changes from the one of picture $3: then the next piece is tried, up to four
-# pieces in all. Leaves the last picture as shot "dropped". Needs gf_well_layout. Another way to
-# play (a pad) sets GF_STEER (a command given the moves), GF_DROP_DOWN and GF_DROP_UP.
+# In the one-player game with the background off: moves the falling piece with the moves $3..., holds
+# the drop for 25 of the game's turns (with GF_DROP_HOLD, a command that makes the game's input wait
+# that long) or else until the piece has left the well's top rows (a picture shows it), and waits
+# until the piece lies in the bottom cell of column $1 while the next piece falls in the centre
+# column, with the score of picture $2 unchanged (a game started with a +seed whose piece does not
+# burst). Leaves the last picture as shot "dropped". Needs gf_well_layout. GF_STEER (a command given
+# the moves), GF_DROP_DOWN and GF_DROP_UP play another way (a pad).
 gf_drop_into() {
-    local column="$1" hold="$2" score_before="$GF_E2E_TMP/shots/before-drop.png" try
-    # A copy: picture $3 may be the "dropped" shot of the last call, which the wait below takes anew.
-    cp "$3" "$score_before"
-    shift 3
-    local g1p bottom centre score
+    local column="$1" score_before="$GF_E2E_TMP/shots/before-drop.png"
+    cp "$2" "$score_before"  # the "dropped" shot of the last call is taken anew below
+    shift 2
+    local g1p bottom centre score top_rows
     g1p=$(gf_data_png g1p)
     bottom="${box_x}x${box_y}+$((left + column * box_x))+$((top + 12 * box_y))"
     centre="${box_x}x$((12 * box_y))+$((left + 2 * box_x))+$top"   # all of it but the bottom cell
+    top_rows="$((5 * box_x))x$((3 * box_y))+$left+$top"
     score="72x16+$(gf_cfg statx 1)+$(gf_cfg staty 1)"
+    _gf_left_top() { [ "$(gf_diff_near "$1" "$g1p" "$top_rows")" = 0 ]; }
     # The cheapest test first: on a loaded machine every ImageMagick run counts.
     _gf_settled() {
-        if [ "$(gf_diff_near "$1" "$g1p" "$bottom")" -le 50 ]; then
-            [ "$(gf_diff "$1" "$score_before" "$score")" != 0 ] || return 1
-        fi
-        [ "$(gf_diff_near "$1" "$g1p" "$centre")" -gt 50 ]
+        [ "$(gf_diff_near "$1" "$g1p" "$bottom")" -gt 50 ] && [ "$(gf_diff_near "$1" "$g1p" "$centre")" -gt 50 ]
     }
-    for try in 1 2 3 4; do
-        GF_DROP_STARTED=$(gf_now_ms)  # when the piece that is kept was steered
-        ${GF_STEER:-gf_key} "$@"
-        if [ -n "${GF_DROP_DOWN:-}" ]; then
-            $GF_DROP_DOWN
-            sleep "$hold"
-            $GF_DROP_UP
-        else
-            gf_keyhold "$hold" Shift_R
-        fi
-        gf_wait_for dropped 15 "a piece at rest in column $column and the next one falling" _gf_settled
-        [ "$(gf_diff "$(gf_shotfile dropped)" "$score_before" "$score")" = 0 ] && return 0
-        gf_log "the piece for column $column was three of a kind and burst; the next one goes there"
-        cp "$(gf_shotfile dropped)" "$score_before"
-    done
-    gf_fail "four pieces in a row burst on landing in column $column"
+    ${GF_STEER:-gf_key} "$@"
+    ${GF_DROP_DOWN:-gf_keydown Shift_R}
+    if [ -n "${GF_DROP_HOLD:-}" ]; then
+        $GF_DROP_HOLD
+    else
+        gf_wait_for falling 15 "the piece below the well's top rows" _gf_left_top
+    fi
+    ${GF_DROP_UP:-gf_keyup Shift_R}
+    gf_wait_for dropped 30 "a piece at rest in column $column and the next one falling" _gf_settled
+    gf_expect_same "$(gf_shotfile dropped)" "$score_before" "the piece lies where it landed: no score" "$score"
 }
 
 # The pause menu's panel, centred on the screen: its rim above the first line of text (inset from

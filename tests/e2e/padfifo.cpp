@@ -2,6 +2,8 @@
 // SDL_PollEvent first reads the lines written to the FIFO named by GF_PAD_FIFO and pushes them as
 // joystick events, then asks the real SDL_PollEvent. Lines (numbers in decimal):
 //   axis PAD AXIS VALUE     hat PAD HAT BITS     down PAD BUTTON     up PAD BUTTON
+//   turns N                 the lines after it wait until the game has found the queue empty N
+//                           times: in a game, which empties the queue once a turn, N turns
 // Only the SDL 1.2 interface is used, so the same shim serves classic SDL and the SDL2-based one.
 #include <SDL.h>
 #include <dlfcn.h>
@@ -16,7 +18,8 @@ using PollFn = int (*)(SDL_Event *);
 using PushFn = int (*)(SDL_Event *);
 
 static int fifo = -1;
-static std::string pending;  // a line not yet complete
+static std::string pending;  // lines not pushed yet: an incomplete one, or those a "turns" holds
+static long held_polls;      // empty polls to go before the lines after a "turns" line
 
 static void push_line(const char *line, PushFn push) {
     char what[8] = "";
@@ -47,6 +50,20 @@ static void push_line(const char *line, PushFn push) {
     if (push(&e) != 0) fprintf(stderr, "padfifo: SDL_PushEvent failed: %s\n", line);
 }
 
+// Pushes the complete lines read so far, up to a "turns" line, which holds back the rest.
+static void push_pending(PushFn push) {
+    size_t end;
+    while (held_polls == 0 && (end = pending.find('\n')) != std::string::npos) {
+        const std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        long n;
+        if (sscanf(line.c_str(), "turns %ld", &n) == 1)
+            held_polls = n > 0 ? n : 0;
+        else
+            push_line(line.c_str(), push);
+    }
+}
+
 static void read_fifo(PushFn push) {
     if (fifo < 0) {
         const char *path = getenv("GF_PAD_FIFO");
@@ -56,14 +73,8 @@ static void read_fifo(PushFn push) {
     }
     char buf[256];
     ssize_t got;
-    while ((got = read(fifo, buf, sizeof buf)) > 0) {
-        pending.append(buf, (size_t)got);
-        size_t end;
-        while ((end = pending.find('\n')) != std::string::npos) {
-            push_line(pending.substr(0, end).c_str(), push);
-            pending.erase(0, end + 1);
-        }
-    }
+    while ((got = read(fifo, buf, sizeof buf)) > 0) pending.append(buf, (size_t)got);
+    push_pending(push);
 }
 
 extern "C" int SDL_PollEvent(SDL_Event *event) {
@@ -74,5 +85,7 @@ extern "C" int SDL_PollEvent(SDL_Event *event) {
         abort();
     }
     read_fifo(push);
-    return real_poll(event);
+    const int got = real_poll(event);
+    if (!got && held_polls > 0) held_polls--;
+    return got;
 }

@@ -5,7 +5,7 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 
-gf_begin
+gf_script_begin
 
 gf_two_well_layout
 well0="${w}x$h+$left0+$top0"
@@ -46,73 +46,80 @@ colours() {
 heights() { cells "$1" | awk '{ for (x = 1; x <= 5; x++) if (substr($0, x, 1) == "1" && h[x] == NR - 1) h[x] = NR } END { t = 0; for (x = 1; x <= 5; x++) { printf "%d ", h[x] + 0; t += h[x] } print t }'; }
 
 gf_log "the verdicts of a game of two people where the second one tops out"
-gf_start_game +p 2
-gf_find_window
-gf_keydown q
-gf_wait_still reference 60 "$well1" 1.0
-gf_keyup q
+gf_play_script +p 2 <<'SCRIPT'
+seed 9
+10 press q
+680 shot reference-before
+700 shot reference
+701 release q
+SCRIPT
+gf_expect_same "$(gf_shotfile reference-before)" "$(gf_shotfile reference)" "the game is over" "$well1"
 mask "$(gf_shotfile reference)" "$(band 0)" "$GF_E2E_TMP/winner.png"
 mask "$(gf_shotfile reference)" "$(band 1)" "$GF_E2E_TMP/loser.png"
 n=$(compare -metric AE "$GF_E2E_TMP/winner.png" "$GF_E2E_TMP/loser.png" null: 2>&1)
 [ "${n%% *}" -gt 0 ] 2>/dev/null || gf_fail "the two verdicts look the same"
-gf_quit_game
 
 gf_log "1P vs. CPU at Hard, from the main menu"
 gf_new_home
 mkdir -p "$GF_E2E_TMP/home/.glyphfall"
 echo "cpu_strength 3" >"$GF_E2E_TMP/home/.glyphfall/glyphfall.settings"
-gf_start_game
-gf_find_window
-gf_wait_shot menu 20 unlike "$g2p"
-gf_key Down Down Down Down Return
+# Player 1 does nothing: a picture every 20 turns of the game (a piece takes longer), up to its end
+# and beyond.
+last=3000
+{
+    echo "seed 9"
+    echo "5 shot menu"
+    gf_taps 10 "down arrow" "down arrow" "down arrow" "down arrow" return
+    echo "40 shot game"
+    for t in $(seq 60 20 $last); do echo "$t shot play-$t"; done
+    gf_taps $((last + 10)) escape
+    echo "$((last + 20)) shot menu-after"
+} | gf_play_script
 lower0="${w}x$((4 * box_y))+$left0+$((top0 + 9 * box_y))"
-gf_wait_shot game 20 like "$g2p" "$lower0"
+gf_expect_same "$(gf_shotfile game)" "$g2p" "the game against the computer starts" "$lower0"
 
-# Player 1 does nothing. Each new piece of the computer changes its preview; its well holds three
-# blocks for each piece that came down, less those blown.
+# Each new piece of the computer changes its preview; its well holds three blocks for each piece
+# that came down (all but the one falling, whose preview came last), less those blown: a line of
+# three blown leaves at least three fewer.
 aside=""
 blown=""
 pieces=0
+over=""
 preview=$(colours "$(gf_shotfile game)")
-for try in $(seq 1 600); do
-    kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended by itself"
-    gf_shot play
-    now=$(colours "$(gf_shotfile play)")
+for t in $(seq 60 20 $last); do
+    shot=$(gf_shotfile "play-$t")
+    now=$(colours "$shot")
     [ "$now" != "$preview" ] && pieces=$((pieces + 1)) && preview=$now
-    read -r h0 h1 h2 h3 h4 total <<<"$(heights "$(gf_shotfile play)")"
+    read -r h0 h1 h2 h3 h4 total <<<"$(heights "$shot")"
     if [ -z "$aside" ] && [ $((h0 + h1 + h3 + h4)) -gt 0 ]; then
         aside="columns $h0 $h1 $h2 $h3 $h4"
-        cp "$(gf_shotfile play)" "$(gf_shotfile aside)"
-        gf_log "ok: the computer put blocks away from the middle column (stacks $aside)"
+        gf_log "ok: the computer put blocks away from the middle column at turn $t (stacks $aside)"
     fi
-    if [ -z "$blown" ] && [ "$total" -le $((3 * pieces - 3)) ]; then
+    if [ -z "$blown" ] && [ "$total" -le $((3 * pieces - 6)) ]; then
         blown="$total blocks after $pieces pieces"
-        cp "$(gf_shotfile play)" "$(gf_shotfile blown)"
-        gf_log "ok: blocks of the computer's well were blown ($blown)"
+        gf_log "ok: blocks of the computer's well were blown by turn $t ($blown)"
     fi
-    mask "$(gf_shotfile play)" "$(band 0)" "$GF_E2E_TMP/verdict.png"
+    mask "$shot" "$(band 0)" "$GF_E2E_TMP/verdict.png"
     n=$(compare -metric AE "$GF_E2E_TMP/verdict.png" "$GF_E2E_TMP/loser.png" null: 2>&1)
-    [ "${n%% *}" = 0 ] && break
-    sleep 0.1
+    if [ "${n%% *}" = 0 ]; then over=$t; break; fi
 done
-[ "${n%% *}" = 0 ] || gf_fail "player 1's well never showed LOSER"
+[ -n "$over" ] || gf_fail "player 1's well never showed LOSER"
 [ -n "$aside" ] || gf_fail "the computer never placed a block outside the middle column"
 [ -n "$blown" ] || gf_fail "no line of the computer's was seen blown ($pieces pieces seen)"
-gf_log "ok: player 1 topped out and is the LOSER; the computer's well showed $pieces new pieces"
+gf_log "ok: player 1 topped out and is the LOSER at turn $over; the computer's well showed $pieces new pieces"
 
 # The winner's well keeps its blocks and shows its verdict; the loser's empties.
-gf_wait_still over 30 "$well0" 1.0
-read -r h0 h1 h2 h3 h4 total <<<"$(heights "$(gf_shotfile over)")"
+[ $((over + 200)) -le $last ] || gf_fail "the game ended too late for the script's last pictures"
+gf_expect_same "$(gf_shotfile "play-$((over + 100))")" "$(gf_shotfile "play-$((over + 200))")" "the finished game stands still" "$well0"
+final=$(gf_shotfile "play-$((over + 200))")
+read -r h0 h1 h2 h3 h4 total <<<"$(heights "$final")"
 [ "$total" -gt 0 ] || gf_fail "the computer's well is empty at the end"
-mask "$(gf_shotfile over)" "$well0" "$GF_E2E_TMP/well0.png"
-mask "$(gf_shotfile over)" "$(band 0)" "$GF_E2E_TMP/band0.png"
+mask "$final" "$well0" "$GF_E2E_TMP/well0.png"
+mask "$final" "$(band 0)" "$GF_E2E_TMP/band0.png"
 all=$(convert "$GF_E2E_TMP/well0.png" -format '%[fx:int(mean * w * h + 0.5)]' info:)
 text=$(convert "$GF_E2E_TMP/band0.png" -format '%[fx:int(mean * w * h + 0.5)]' info:)
 [ "$all" = "$text" ] || gf_fail "player 1's well holds more than its verdict ($all pixels differ from the empty well, $text of them in the verdict)"
 gf_log "ok: the computer's well keeps $total blocks; player 1's well is empty but for the verdict"
 
-gf_key Escape
-gf_wait_shot menu-after 20 like "$(gf_shotfile menu)" "320x60+0+0"
-gf_log "ok: Escape leaves the finished game for the main menu"
-gf_quit_game
+gf_expect_same "$(gf_shotfile menu-after)" "$(gf_shotfile menu)" "Escape leaves the finished game for the main menu" "320x60+0+0"
 echo "PASS"

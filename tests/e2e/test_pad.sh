@@ -33,7 +33,7 @@ GF_GAME_PRELOAD="$GF_PADFIFO"
 GF_USER_CONFIG=$(gf_config 0 0)  # no animated background, no intro
 W=$(gf_cfg scr_x_size)
 ABOVE="${W}x$(gf_cfg diffy)+0+0"  # the menu above the animated difficulty indicator
-gf_start_game
+gf_start_game +seed 7  # a first piece of two colours, which lies where it lands
 gf_find_window
 
 gf_wait_shot menu 20 like "$(gf_data_png menu)" "${W}x20+0+0"
@@ -51,8 +51,10 @@ pad up 0 0
 gf_wait_for game 10 "the game screen" gf_game_screen_up
 gf_log "ok: A starts the game"
 
-GF_STEER=pad_steer GF_DROP_DOWN="pad down 0 0" GF_DROP_UP="pad up 0 0" \
-    gf_drop_into 0 0.5 "$(gf_shotfile game)" Left Left Up
+# A held for 25 of the game's turns (the shim holds the release back), most of the well at the drop
+# speed (40 turns for all of it); then the piece settles at the normal speed.
+GF_STEER=pad_steer GF_DROP_DOWN="pad down 0 0" GF_DROP_HOLD="pad turns 25" GF_DROP_UP="pad up 0 0" \
+    gf_drop_into 0 "$(gf_shotfile game)" Left Left Up
 gf_log "ok: the stick steered the piece into column 0 and A held dropped it"
 
 well="$((5 * box_x))x$((13 * box_y))+$left+$top"

@@ -4,7 +4,7 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 
-gf_begin
+gf_script_begin
 
 # Background off, so that the well is a still picture apart from what the game puts in it.
 GF_USER_CONFIG=$(gf_config 0 0)
@@ -16,9 +16,24 @@ lines="320x96+0+64"
 gf_pause_menu_layout
 
 driver=nosuchdriver
-GF_E2E_AUDIO=$driver gf_start_game
-gf_find_window
-gf_wait_shot menu 8 like "$(gf_data_png menu)" "48x40+0+0"
+bottom_row="$((5 * box))x$box+$left+$((top + 12 * box))"
+{
+    echo "seed 7"
+    echo "5 shot menu"
+    gf_taps 10 return            # "1P Game"
+    echo "20 shot game"
+    gf_taps 24 1 2 3 0           # the effect keys do nothing audible and nothing else
+    echo "40 press right shft    # most of the well at the drop speed; the piece settles at the normal one"
+    echo "65 release right shft"
+    echo "400 shot landed"
+    gf_taps 410 escape           # the pause menu
+    echo "420 shot pausemenu"
+    gf_taps 430 "down arrow" return  # "Exit to Main Menu"
+    echo "450 shot menu-again"
+    gf_taps 460 "down arrow" "down arrow" "down arrow" "down arrow" "down arrow" "down arrow" "down arrow" return  # "Exit to system", the last line
+    echo "600 shot never"        # the program has ended before
+} | GF_E2E_AUDIO=$driver gf_play_script
+gf_expect_same "$(gf_shotfile menu)" "$(gf_data_png menu)" "the menu comes up without sound" "48x40+0+0"
 err="$GF_E2E_TMP/game.err"
 n=$(grep -c -x "sound could not be initialised." "$err")
 [ "$n" = 1 ] || gf_fail "\"sound could not be initialised.\" should be printed once on its own line, found $n times"
@@ -29,26 +44,11 @@ grep -q -x "Trying 8-bit audio format" "$err" || gf_fail "no \"Trying 8-bit audi
 [ "$(grep -c '^Cannot open audio: ' "$err")" = 2 ] || gf_fail "\"Cannot open audio\" should appear for both attempts"
 gf_log "ok: both formats tried: $(grep -c '^Cannot open audio: ' "$err") \"Cannot open audio\" lines and \"Trying 8-bit audio format\""
 
-gf_key Return                   # "1P Game"
-gf_wait_shot game 5 unlike "$(gf_shotfile menu)" "$lines"
-gf_expect_differ "$(gf_shotfile menu)" "$(gf_shotfile game)" "a game starts from the menu without sound"
-gf_key 1 2 3 0                  # the effect keys do nothing audible and nothing else
-gf_keydown Shift_R
-sleep 0.5                       # most of the well at the drop speed; the piece settles at the normal one
-gf_keyup Shift_R
-gf_wait_shot landed 10 unlike "$(gf_shotfile game)" "$((5 * box))x$box+$left+$((top + 12 * box))"
-gf_expect_differ "$(gf_shotfile game)" "$(gf_shotfile landed)" "the dropped piece lies at the bottom" \
-    "$((5 * box))x$box+$left+$((top + 12 * box))"
-kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended while playing without sound"
-
-gf_key Escape                   # the pause menu
-gf_wait_for pausemenu 5 "the pause menu" gf_pause_menu_shown
-gf_key Down Return              # "Exit to Main Menu"
-gf_wait_shot menu-again 5 like "$(gf_shotfile menu)" "$lines"
+gf_expect_differ "$(gf_shotfile menu)" "$(gf_shotfile game)" "a game starts from the menu without sound" "$lines"
+gf_expect_differ "$(gf_shotfile game)" "$(gf_shotfile landed)" "the dropped piece lies at the bottom" "$bottom_row"
+gf_pause_menu_shown "$(gf_shotfile pausemenu)" || gf_fail "Escape does not open the pause menu"
 gf_expect_same "$(gf_shotfile menu)" "$(gf_shotfile menu-again)" "the game leads back to the main menu, first line highlighted" "$lines"
-gf_key Down Down Down Down Down Down Down Return  # "Exit to system"
-gf_wait_exit 20
-[ "$GF_GAME_STATUS" = "0" ] || gf_fail "the program ended with status $GF_GAME_STATUS, not 0"
+[ ! -f "$(gf_shotfile never)" ] || gf_fail "\"Exit to system\" did not end the program"
 gf_log "ok: the silent game was left and the program ended with status 0"
 gf_dump_game_output
 echo "PASS"
