@@ -524,8 +524,13 @@ std::vector<uint32_t> sdl_converted(const std::vector<uint16_t> &v, const SDL_Pi
 // the processor's fast form and with the table form that other processors run.
 class ThirtyTwoBit : public Display, public testing::WithParamInterface<bool> {
   protected:
+    void SetUp() override {
+        Display::SetUp();
+        gfx_force_desktop(4096, 4096);  // every scale fits, whatever desktop the library tells
+    }
     void TearDown() override {
         gfx_allow_fast_conversion(1);
+        gfx_force_desktop(0, 0);
         Display::TearDown();
     }
 };

@@ -39,6 +39,10 @@ std::vector<uint32_t> sdl_blit(const std::vector<uint16_t> &v, const Layout &l) 
     return out;
 }
 
+// The bits a display shows: the SDL2-based library fills the unused byte of a 32-bit pixel with ones,
+// classic SDL with zeros, and neither reaches the screen.
+uint32_t shown(const Layout &l) { return l.r | l.g | l.b; }
+
 // The tables as the display module makes them: SDL's result for each high and each low byte alone.
 Rgb32Tables tables_of(const Layout &l) {
     std::vector<uint16_t> bytes(512);
@@ -53,6 +57,19 @@ Rgb32Tables tables_of(const Layout &l) {
         t.hi[b] = out[b];
         t.lo[b] = out[256 + b];
     }
+    return t;
+}
+
+// Classic SDL widens a channel by shifting it up; the SDL2-based library (1.2.50 and later) rounds
+// each channel in a way of its own that no arithmetic form copies, so there the display keeps the
+// tables, which TableFormGivesSdlsPictureOnEveryLayoutAndScale holds to SDL's picture.
+bool library_widens_by_shifting() { return SDL_Linked_Version()->patch < 50; }
+
+// SDL's tables with the unused byte cleared, as the SSE2 form writes it.
+Rgb32Tables shown_tables_of(const Layout &l) {
+    Rgb32Tables t = tables_of(l);
+    for (uint32_t &e : t.hi) e &= shown(l);
+    for (uint32_t &e : t.lo) e &= shown(l);
     return t;
 }
 
@@ -84,7 +101,7 @@ struct Converter {
 void expect_like_sdl(const Layout &l, bool sse2, int width, int scale) {
     Converter c = {tables_of(l), {}, sse2};
     if (sse2) {
-        ASSERT_EQ(rgb32_form_find(c.tables, &c.form), 1);
+        ASSERT_EQ(rgb32_form_find(shown_tables_of(l), &c.form), 1);
     }
     const std::vector<uint16_t> v = every_colour();
     const std::vector<uint32_t> want = sdl_blit(v, l);
@@ -102,7 +119,8 @@ void expect_like_sdl(const Layout &l, bool sse2, int width, int scale) {
             const uint32_t *row = &rows[static_cast<size_t>(i) * pitch];
             for (int k = 0; k < pitch; k++) {
                 const bool inside = i < scale && k < w * scale;
-                ASSERT_EQ(row[k], inside ? want[at + k / scale] : guard)
+                const uint32_t mask = inside ? shown(l) : 0xFFFFFFFFu;  // the guards stay whole
+                ASSERT_EQ(row[k] & mask, (inside ? want[at + k / scale] : guard) & mask)
                     << "row " << at << " display row " << i << " pixel " << k;
             }
         }
@@ -127,8 +145,9 @@ TEST(Rgb32, FormIsFoundExactlyForTheLayoutsItKnows) {
     for (const Layout &l : kLayouts) {
         SCOPED_TRACE(l.name);
         Rgb32Form f = {};
-        ASSERT_EQ(rgb32_form_find(tables_of(l), &f), l.fast ? 1 : 0);
-        if (!l.fast) continue;
+        const bool found = l.fast && library_widens_by_shifting();
+        ASSERT_EQ(rgb32_form_find(shown_tables_of(l), &f), found ? 1 : 0);
+        if (!found) continue;
         EXPECT_EQ(0xFFu << f.r_shift, l.r);
         EXPECT_EQ(0xFFu << f.g_shift, l.g);
         EXPECT_EQ(0xFFu << f.b_shift, l.b);
@@ -136,12 +155,13 @@ TEST(Rgb32, FormIsFoundExactlyForTheLayoutsItKnows) {
 }
 
 TEST(Rgb32, FormIsNotFoundForTablesNoArithmeticMakes) {
-    Rgb32Tables t = tables_of(kLayouts[0]);
+    if (!library_widens_by_shifting()) GTEST_SKIP() << "this library's tables have no arithmetic form to spoil";
+    Rgb32Tables t = shown_tables_of(kLayouts[0]);
     Rgb32Form f;
     ASSERT_EQ(rgb32_form_find(t, &f), 1);
     t.lo[0x1F] ^= 1;  // one colour off by one bit
     EXPECT_EQ(rgb32_form_find(t, &f), 0);
-    t = tables_of(kLayouts[0]);
+    t = shown_tables_of(kLayouts[0]);
     for (auto &e : t.hi) e |= 0xFF000000u;  // a constant alpha byte
     EXPECT_EQ(rgb32_form_find(t, &f), 0);
 }
@@ -150,6 +170,11 @@ TEST(Rgb32, FormIsNotFoundForTablesNoArithmeticMakes) {
 TEST(Rgb32, Sse2FormGivesSdlsPictureOnEveryLayoutAndScale) {
     for (const Layout &l : kLayouts) {
         if (!l.fast) continue;
+        if (!library_widens_by_shifting()) {  // the display must keep the tables here
+            Rgb32Form f;
+            EXPECT_EQ(rgb32_form_find(tables_of(l), &f), 0) << l.name;
+            continue;
+        }
         for (int scale = 1; scale <= gfx_scale_max; scale++)
             for (int w : kWidths) {
                 SCOPED_TRACE(testing::Message() << l.name << " scale " << scale << " width " << w);

@@ -105,6 +105,9 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         scr_x_size = 320;
         scr_y_size = 240;
+        // The SDL2-based library's dummy display tells a 1024x768 desktop, which would hold the
+        // window below 4x; the menus' tests want every size that a large screen offers.
+        gfx_force_desktop(4096, 4096);
         gfx_init();
         vscr = (uint16_t *)calloc((size_t)scr_x_size * scr_y_size, 2);
         bitmap_make(&bmp_menu, 320, 240, menu_colour);
@@ -166,6 +169,7 @@ protected:
     }
 
     void TearDown() override {
+        gfx_force_desktop(0, 0);
         step_clock::remove();
         for (int i = 0; i < sets * 6; i++) {
             free(piece[i].frame_times);
