@@ -86,6 +86,7 @@ std::vector<Reader> readers() {
         {"high scores", "glyphfall.scores", "ann\n777\n",
          [](const std::string &path) {
              topscores_default();
+             free(topten_file);  // the run-control reader's, read before
              topten_file = strdup(path.c_str());
              topten_load();
              free(topten_file);
