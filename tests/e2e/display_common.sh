@@ -16,20 +16,6 @@ export SDL_VIDEO_X11_VISUALID
 gf_start_game
 gf_find_window
 
-# Waits up to 20 s for the window to be $1 x $2 pixels.
-wait_size() {
-    local waited=0 geom
-    while :; do
-        gf_current_window
-        geom=$(xdotool getwindowgeometry "$GF_WINDOW" 2>/dev/null | sed -n 's/.*Geometry: //p')
-        [ "$geom" = "${1}x${2}" ] && return 0
-        [ $waited -lt 200 ] || gf_fail "the window is $geom, not ${1}x${2}"
-        kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended while its window changed size"
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-}
-
 # Takes shot $1 until, shrunk by $2, it equals shot $3 above the indicator, and enlarged again it
 # equals itself: every virtual pixel is a $2 x $2 square (20 s at most).
 wait_scaled_like() {
@@ -48,7 +34,7 @@ wait_scaled_like() {
 }
 
 # The menu's colours are the data set's at this depth too (within the 16-bit rounding).
-wait_size "$W" "$H"
+gf_wait_window_size "$W" "$H"
 gf_wait_shot single 20 like "$(gf_data_png menu)" "${W}x20+0+0"
 gf_wait_still single 20 "$ABOVE" 0.5
 gf_log "ok: the menu at ${GF_XVFB_DEPTH}-bit depth"
@@ -57,13 +43,13 @@ gf_log "ok: the menu at ${GF_XVFB_DEPTH}-bit depth"
 # comes back to the same window.
 for k in 2 3 4; do
     gf_key alt+backslash
-    wait_size "$((k * W))" "$((k * H))"
+    gf_wait_window_size "$((k * W))" "$((k * H))"
     wait_scaled_like "scale$k" "$k" single
     gf_key alt+Return
     sleep 0.5
     kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended on going full screen at ${k}x"
     gf_key alt+Return
-    wait_size "$((k * W))" "$((k * H))"
+    gf_wait_window_size "$((k * W))" "$((k * H))"
     wait_scaled_like "scale$k-windowed" "$k" single
     gf_log "ok: at ${k}x every pixel is a ${k}x${k} square, also after full screen"
 done
@@ -74,7 +60,7 @@ if [ -n "${GF_SCREENSHOT_DIR:-}" ]; then
 fi
 
 gf_key alt+backslash
-wait_size "$W" "$H"
+gf_wait_window_size "$W" "$H"
 wait_scaled_like single-again 1 single
 gf_log "ok: back to single size"
 
@@ -82,7 +68,7 @@ gf_key alt+Return
 sleep 0.5
 kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended on going full screen"
 gf_key alt+Return
-wait_size "$W" "$H"
+gf_wait_window_size "$W" "$H"
 wait_scaled_like windowed 1 single
 gf_log "ok: full screen and back"
 

@@ -177,6 +177,20 @@ gf_current_window() {
     gf_log "window $GF_WINDOW (the game has made a new one)"
 }
 
+# Waits up to 20 s for the window to be $1 x $2 pixels.
+gf_wait_window_size() {
+    local waited=0 geom
+    while :; do
+        gf_current_window
+        geom=$(xdotool getwindowgeometry "$GF_WINDOW" 2>/dev/null | sed -n 's/.*Geometry: //p')
+        [ "$geom" = "${1}x${2}" ] && return 0
+        [ $waited -lt 200 ] || gf_fail "the window is $geom, not ${1}x${2}"
+        kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended while its window changed size"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
+
 gf_focus() {
     gf_current_window
     xdotool windowfocus "$GF_WINDOW" 2>/dev/null

@@ -12,27 +12,13 @@ H=$(gf_cfg scr_y_size)
 [ $((3 * W)) -gt 800 ] || [ $((3 * H)) -gt 600 ] || gf_skip "the data set's screen fits 800x600 at 3x"
 settings="$GF_E2E_TMP/home/.glyphfall/glyphfall.settings"
 
-# Waits up to 20 s for the window to be $1 x $2 pixels.
-wait_size() {
-    local waited=0 geom
-    while :; do
-        gf_current_window
-        geom=$(xdotool getwindowgeometry "$GF_WINDOW" 2>/dev/null | sed -n 's/.*Geometry: //p')
-        [ "$geom" = "${1}x${2}" ] && return 0
-        [ $waited -lt 200 ] || gf_fail "the window is $geom, not ${1}x${2}"
-        kill -0 "$GF_GAME_PID" 2>/dev/null || gf_fail "the game ended while its window changed size"
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-}
-
 start_at_4x() {
     mkdir -p "$GF_E2E_TMP/home/.glyphfall"
     echo "window_scale 4" >"$settings"
     GF_USER_CONFIG="$(gf_config 0 0 | sed '$s/.*/0 1/')"   # double size on: the scale comes from the settings
     gf_start_game
     gf_find_window
-    wait_size $((2 * W)) $((2 * H))
+    gf_wait_window_size $((2 * W)) $((2 * H))
 }
 
 start_at_4x
@@ -47,7 +33,7 @@ gf_log "ok: said once on the terminal, and the 4x setting is kept for a larger s
 start_at_4x
 for size in 1 2 1; do
     gf_key alt+backslash
-    wait_size $((size * W)) $((size * H))
+    gf_wait_window_size $((size * W)) $((size * H))
 done
 gf_log "ok: Alt+\\ takes turns between 1x and 2x"
 gf_quit_game

@@ -310,13 +310,18 @@ TEST(ReplayDamaged, FilesOnDiskGetOneLineNamingThem) {
                        "/missing.gfr': No such file or directory\n");
 }
 
-TEST(ReplayDamaged, AFileOfAnotherDataSetOrWellIsRefused) {
+// The data set and well that the test files are recorded for.
+void use_gf320_well() {
     strcpy(dataset, "gf320");
     box_x_size = box_y_size = 16;
     board_x_size = 5;
     board_y_size = 13;
     board_x_center = 2;
     no_of_sets = 2;
+}
+
+TEST(ReplayDamaged, AFileOfAnotherDataSetOrWellIsRefused) {
+    use_gf320_well();
     struct Case {
         const char *name;
         void (*change)(ReplayHeader *h);
@@ -385,12 +390,7 @@ std::vector<ReplayTurn> turns_with(ReplayTurn t) {
 }
 
 TEST(ReplayOutsideInput, ValuesTheGameCannotProduceAreRefusedInOneLineBeforePlay) {
-    strcpy(dataset, "gf320");
-    box_x_size = box_y_size = 16;
-    board_x_size = 5;
-    board_y_size = 13;
-    board_x_center = 2;
-    no_of_sets = 2;
+    use_gf320_well();
     const uint32_t day = replay_turn_steps_max;
     struct Case {
         const char *name;
